@@ -129,6 +129,38 @@ void systemRun(benchmark::State& state, const std::string& prefix, const std::st
     }
 }
 
+// The same frame's layout and drawing alone, over runs computed beforehand at ten
+// temperatures, to tell the drawing from the run.
+void systemDraw(benchmark::State& state, const std::string& prefix, const std::string& condition,
+                map::SystemChoice choice)
+{
+    const map::SystemSource source = systemSourceOf(prefix, condition);
+    const std::vector<predominance::PointOnMap> points = plantLog();
+    choice.solubility = true;
+    std::vector<map::SystemMapRun> runs(10);
+    for (std::size_t k = 0; k < runs.size(); ++k)
+        if (Status s = source.compute(25 + 10 * static_cast<int>(k), map::MapSettings{}, choice, runs[k]); !s) {
+            state.SkipWithError(s.message().c_str());
+            return;
+        }
+    QImage image(800, 800, QImage::Format_RGB32);
+    {
+        // The first text loads the font database, once per process.
+        QPainter painter(&image);
+        map::drawMap(painter, map::sceneOf(runs[0]), QRectF(0, 0, 800, 800));
+    }
+    std::size_t k = 0;
+    for (auto _ : state) {
+        map::MapScene scene = map::sceneOf(runs[k]);
+        scene.points = &points;
+        QPainter painter(&image);
+        map::drawMap(painter, scene, QRectF(0, 0, 800, 800));
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+        k = (k + 1) % runs.size();
+    }
+}
+
 // Seawater as the system panel's preset has it (Cl 10^-0.26 mol/kg); copper's chloride
 // complexes have no ion size for B-dot, so Davies at its limit of I = 0.5.
 map::SystemChoice copperInSeawater()
@@ -151,6 +183,8 @@ BENCHMARK_CAPTURE(systemFrame, CopperChlorideSeawater, "Cu", "", copperInSeawate
 BENCHMARK_CAPTURE(systemFrame, IronSulfurCarbon, "Fe", "wet", ironWithSulfurAndCarbon())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(systemRun, CopperChlorideSeawater, "Cu", "", copperInSeawater())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(systemRun, IronSulfurCarbon, "Fe", "wet", ironWithSulfurAndCarbon())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(systemDraw, CopperChlorideSeawater, "Cu", "", copperInSeawater())->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(systemDraw, IronSulfurCarbon, "Fe", "wet", ironWithSulfurAndCarbon())->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(frame, Iron, "Fe", "wet")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(frame, Aluminium, "Al", "wet")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(frame, Copper, "Cu", "")->Unit(benchmark::kMillisecond);

@@ -1,6 +1,5 @@
 #include "chart/map/map_layout.h"
 
-#include <QFontMetricsF>
 #include <QTransform>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <numeric>
 #include <utility>
 
+#include "chart/map/formula_metrics.h"
 #include "chart/map/map_colours.h"
 
 namespace velmora::map {
@@ -28,13 +28,6 @@ QFont mapFont(double pixels, bool bold = false)
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
     font.setBold(bold);
     return font;
-}
-
-QFont scriptFont(const QFont& font)
-{
-    QFont smaller = font;
-    smaller.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * 0.72))));
-    return smaller;
 }
 
 // A step of 1, 2 or 5 times a power of ten giving about `count` intervals.
@@ -61,26 +54,16 @@ std::vector<Tick> ticksOf(double low, double high, double step, int minimumDecim
     return ticks;
 }
 
-double runsWidth(const std::vector<FormulaRun>& runs, const QFont& font)
-{
-    const QFontMetricsF line(font), script(scriptFont(font));
-    double width = 0.0;
-    for (const FormulaRun& run : runs)
-        width +=
-            (run.place == FormulaRun::Place::Line ? line : script).horizontalAdvance(QString::fromStdString(run.text));
-    return width;
-}
-
 std::vector<FormulaRun> plain(const QString& text)
 {
     return {{text.toStdString(), FormulaRun::Place::Line}};
 }
 
 // The box of runs set at `baseline`: from the superscripts' top to the subscripts' bottom.
-QRectF runsBox(const std::vector<FormulaRun>& runs, const QFont& font, const QPointF& baseline, double pad)
+QRectF runsBox(FormulaMetrics& metrics, const std::vector<FormulaRun>& runs, const QFont& font, const QPointF& baseline,
+               double pad, double width)
 {
-    const QFontMetricsF line(font);
-    const double width = runsWidth(runs, font);
+    const QFontMetricsF& line = metrics.of(font);
     // Room for raised or lowered runs only where there are some: "Al" needs none, and a box
     // taller than its text turns a wide flat domain's label upright.
     const auto has = [&](FormulaRun::Place place) {
@@ -195,21 +178,24 @@ std::optional<QLineF> clipped(const QLineF& line, const QRectF& box)
 // Centres to try for a label: the pole first, then points spread over the pieces, nearest first.
 std::vector<QPointF> candidateCentres(const std::vector<QPolygonF>& pieces, const QPointF& pole)
 {
-    std::vector<QPointF> centres{pole};
     constexpr int steps = 14;
-    std::vector<QPointF> spread;
+    // Each point's distance measured once, not at every comparison of the sort.
+    std::vector<std::pair<double, QPointF>> spread;
     for (const QPolygonF& polygon : pieces) {
         const QRectF bounds = polygon.boundingRect();
         for (int i = 1; i < steps; ++i)
             for (int j = 1; j < steps; ++j) {
                 const QPointF p(bounds.left() + bounds.width() * i / steps, bounds.top() + bounds.height() * j / steps);
                 if (polygon.containsPoint(p, Qt::OddEvenFill))
-                    spread.push_back(p);
+                    spread.emplace_back(QLineF(p, pole).length(), p);
             }
     }
-    std::sort(spread.begin(), spread.end(),
-              [&](const QPointF& a, const QPointF& b) { return QLineF(a, pole).length() < QLineF(b, pole).length(); });
-    centres.insert(centres.end(), spread.begin(), spread.end());
+    std::sort(spread.begin(), spread.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<QPointF> centres;
+    centres.reserve(spread.size() + 1);
+    centres.push_back(pole);
+    for (const auto& [distance, p] : spread)
+        centres.push_back(p);
     return centres;
 }
 
@@ -332,24 +318,24 @@ std::optional<Band> bandOf(const std::vector<QPolygonF>& pieces)
     return band;
 }
 
-PlacedLabel labelAt(const std::vector<FormulaRun>& runs, const QFont& font, const QPointF& centre, double pad,
-                    double rotation = 0.0)
+PlacedLabel labelAt(FormulaMetrics& widths, const std::vector<FormulaRun>& runs, const QFont& font,
+                    const QPointF& centre, double pad, double rotation = 0.0)
 {
-    const QFontMetricsF metrics(font);
-    const double width = runsWidth(runs, font);
+    const QFontMetricsF& metrics = widths.of(font);
+    const double width = widths.width(runs, font);
     PlacedLabel label;
     label.runs = runs;
     label.centre = centre;
     label.rotation = rotation;
     if (rotation == 0.0) {
         label.baseline = QPointF(centre.x() - width / 2, centre.y() + (metrics.ascent() - metrics.descent()) / 2);
-        label.box = runsBox(runs, font, label.baseline, pad);
+        label.box = runsBox(widths, runs, font, label.baseline, pad, width);
         label.shape = QPolygonF(label.box);
         return label;
     }
     // Set about the origin, then turned about the centre.
     label.baseline = QPointF(-width / 2, (metrics.ascent() - metrics.descent()) / 2);
-    label.frame = runsBox(runs, font, label.baseline, pad);
+    label.frame = runsBox(widths, runs, font, label.baseline, pad, width);
     QTransform turn;
     turn.translate(centre.x(), centre.y());
     turn.rotate(rotation);
@@ -379,8 +365,8 @@ PlacedLabel keptInside(const PlacedLabel& label, const QRectF& plot)
 
 class LabelPlacer {
 public:
-    LabelPlacer(const MapScene& scene, MapLayout& layout, std::vector<QLineF> otherLines)
-        : scene_(scene), layout_(layout), otherLines_(std::move(otherLines)),
+    LabelPlacer(const MapScene& scene, MapLayout& layout, FormulaMetrics& metrics, std::vector<QLineF> otherLines)
+        : scene_(scene), layout_(layout), metrics_(metrics), otherLines_(std::move(otherLines)),
           filledEdges_(boundaryEdges(layout_, scene_.filled()))
     {
         if (scene_.prepared)
@@ -448,7 +434,7 @@ private:
         const QPolygonF polygon = layout_.devicePolygon(solid.polygon);
         const std::vector<FormulaRun> runs = outlineSolidRuns(solid);
         const QPointF centre = polygon.boundingRect().center();
-        const PlacedLabel atCentre = labelAt(runs, layout_.smallFont, centre, pad());
+        const PlacedLabel atCentre = labelAt(metrics_, runs, layout_.smallFont, centre, pad());
         for (const QPointF& at : candidateCentres({polygon}, centre)) {
             PlacedLabel label = moved(atCentre, at - centre);
             if (!insideConvex(polygon, label.box) || overlapsAny(layout_.labels, label.box)
@@ -469,7 +455,7 @@ private:
         const QPolygonF polygon = layout_.devicePolygon(solid.polygon);
         const std::vector<FormulaRun> runs = plain(QString::number(number));
         const QPointF centre = polygon.boundingRect().center();
-        const PlacedLabel atCentre = labelAt(runs, layout_.smallFont, centre, pad());
+        const PlacedLabel atCentre = labelAt(metrics_, runs, layout_.smallFont, centre, pad());
         PlacedLabel chosen = atCentre;
         std::vector<QPointF> centres = candidateCentres({polygon}, centre);
         // Then round it, where every place inside is taken.
@@ -550,7 +536,7 @@ private:
         std::vector<QPointF> spread{pole};
         for (double rotation : {0.0, -90.0}) {
             // Measured once; the other places are the same label moved.
-            const PlacedLabel atPole = labelAt(runs, layout_.labelFont, pole, pad(), rotation);
+            const PlacedLabel atPole = labelAt(metrics_, runs, layout_.labelFont, pole, pad(), rotation);
             if (atPole.box.width() > bounds.width() || atPole.box.height() > bounds.height())
                 continue;
             if (spread.size() == 1)
@@ -562,7 +548,7 @@ private:
         const std::optional<Band> band = bandOf(pieces);
         if (!band)
             return false;
-        const PlacedLabel along = labelAt(runs, layout_.labelFont, band->centre, pad(), band->rotation);
+        const PlacedLabel along = labelAt(metrics_, runs, layout_.labelFont, band->centre, pad(), band->rotation);
         return placeNameAt(along, band->midline, pieces, border, index);
     }
 
@@ -596,7 +582,7 @@ private:
         const QPointF pole = layout_.toDevice(domain.label);
         const std::vector<FormulaRun> runs = plain(QString::number(number));
         const double step = layout_.smallFont.pixelSize();
-        PlacedLabel chosen = labelAt(runs, layout_.smallFont, pole, pad());
+        PlacedLabel chosen = labelAt(metrics_, runs, layout_.smallFont, pole, pad());
         // Inside its sliver where some of the fill shows round it, the pole first; else beside
         // it, so as not to hide what it names.
         const QPolygonF polygon = layout_.devicePolygon(domain.polygon);
@@ -622,7 +608,7 @@ private:
         for (int ring = 1; ring <= 6 && blocked(chosen.box); ++ring)
             for (int k = 0; k < 8; ++k) {
                 const double angle = k * M_PI / 4;
-                PlacedLabel moved = labelAt(runs, layout_.smallFont,
+                PlacedLabel moved = labelAt(metrics_, runs, layout_.smallFont,
                                             pole + QPointF(std::cos(angle), std::sin(angle)) * step * ring, pad());
                 if (layout_.plot.contains(moved.box) && !blocked(moved.box)) {
                     chosen = std::move(moved);
@@ -670,7 +656,7 @@ public:
                 const int k = std::clamp(static_cast<int>(t * (contour.line.size() - 1)), 0,
                                          static_cast<int>(contour.line.size()) - 2);
                 const QPointF at = (contour.line[k] + contour.line[k + 1]) / 2;
-                PlacedLabel label = labelAt(runs, layout_.smallFont, at, pad() / 2);
+                PlacedLabel label = labelAt(metrics_, runs, layout_.smallFont, at, pad() / 2);
                 if (!layout_.plot.contains(label.box) || overlapsAny(layout_.labels, label.box))
                     continue;
                 label.kind = PlacedLabel::Kind::ContourMark;
@@ -699,7 +685,7 @@ public:
             if (!layout_.plot.contains(at) || point.label.empty())
                 continue;
             const std::vector<FormulaRun> runs = plain(QString::fromStdString(point.label));
-            const PlacedLabel centred = labelAt(runs, layout_.smallFont, at, pad() / 2);
+            const PlacedLabel centred = labelAt(metrics_, runs, layout_.smallFont, at, pad() / 2);
             const double w = centred.box.width() / 2 + 1.5 * r, h = centred.box.height() / 2 + 1.5 * r;
             for (const QPointF& offset : {QPointF(w, 0), QPointF(-w, 0), QPointF(0, -h), QPointF(0, h), QPointF(w, -h),
                                           QPointF(-w, -h), QPointF(w, h), QPointF(-w, h)}) {
@@ -725,7 +711,7 @@ private:
         if (polygon.size() < 3)
             return false;
         const QPointF centre = polygon.boundingRect().center();
-        const PlacedLabel atCentre = labelAt(runs, layout_.smallFont, centre, pad() / 2);
+        const PlacedLabel atCentre = labelAt(metrics_, runs, layout_.smallFont, centre, pad() / 2);
         std::optional<PlacedLabel> onLine;
         for (const QPointF& at : candidateCentres({polygon}, centre)) {
             PlacedLabel label = moved(atCentre, at - centre);
@@ -784,7 +770,7 @@ private:
     bool placeMarkOn(const QLineF& line, const std::vector<FormulaRun>& runs, double clearance, int levelIndex)
     {
         for (double t : {0.5, 0.35, 0.65, 0.2, 0.8, 0.1, 0.9}) {
-            PlacedLabel label = labelAt(runs, layout_.smallFont, line.pointAt(t), pad() / 2);
+            PlacedLabel label = labelAt(metrics_, runs, layout_.smallFont, line.pointAt(t), pad() / 2);
             if (line.length() < label.box.width() && line.length() < label.box.height())
                 return false;
             const QRectF clear = label.box.adjusted(-clearance, -clearance, clearance, clearance);
@@ -821,6 +807,7 @@ private:
 
     const MapScene& scene_;
     MapLayout& layout_;
+    FormulaMetrics& metrics_;
     std::vector<QLineF> otherLines_;
     std::vector<BoundaryEdge> filledEdges_; // the filled level's, seams included: found once
     std::vector<QLineF> fixedLines_;
@@ -831,14 +818,14 @@ private:
 
 // "a" and "b" above the right end of their lines, placed first so that names keep off them,
 // in the water ink that reads on the fill under them.
-void placeWaterNames(const MapScene& scene, MapLayout& layout)
+void placeWaterNames(const MapScene& scene, MapLayout& layout, FormulaMetrics& metrics)
 {
     const char* names[] = {"a", "b"};
     const double px = layout.smallFont.pixelSize();
     for (std::size_t i = 0; i < layout.waterLines.size() && i < 2; ++i) {
         const QLineF& line = layout.waterLines[i];
         const QPointF end = line.x2() > line.x1() ? line.p2() : line.p1();
-        PlacedLabel label = labelAt(plain(QString::fromLatin1(names[i])), layout.smallFont,
+        PlacedLabel label = labelAt(metrics, plain(QString::fromLatin1(names[i])), layout.smallFont,
                                     end + QPointF(-0.8 * px, -0.8 * px), 1.0 * layout.unit);
         label = keptInside(label, layout.plot);
         label.kind = PlacedLabel::Kind::WaterName;
@@ -913,7 +900,7 @@ std::vector<QLineF> ringLines(const MapLayout& layout, const std::vector<pd::Poi
 
 // Each corrosion region named where its name fits: the kind, or the passivating solid; a
 // passivated region too small for its solid's name is numbered and listed.
-void placeRegionNames(const MapScene& scene, MapLayout& layout)
+void placeRegionNames(const MapScene& scene, MapLayout& layout, FormulaMetrics& metrics)
 {
     const auto& regions = scene.corrosion->regions;
     int number = 1;
@@ -936,7 +923,7 @@ void placeRegionNames(const MapScene& scene, MapLayout& layout)
         const std::vector<FormulaRun> runs = regionRuns(region);
         bool placed = false;
         for (const QFont* font : {&layout.labelFont, &layout.smallFont}) {
-            const PlacedLabel atPole = labelAt(runs, *font, pole, 2.0 * layout.unit);
+            const PlacedLabel atPole = labelAt(metrics, runs, *font, pole, 2.0 * layout.unit);
             for (const QPointF& at : candidateCentres({outer}, pole)) {
                 PlacedLabel label = moved(atPole, at - pole);
                 if (!inside(label.box))
@@ -956,8 +943,8 @@ void placeRegionNames(const MapScene& scene, MapLayout& layout)
         }
         if (placed || region.kind != systems::CorrosionKind::Passivation)
             continue;
-        PlacedLabel label =
-            keptInside(labelAt(plain(QString::number(number)), layout.smallFont, pole, 2.0 * layout.unit), layout.plot);
+        PlacedLabel label = keptInside(
+            labelAt(metrics, plain(QString::number(number)), layout.smallFont, pole, 2.0 * layout.unit), layout.plot);
         label.kind = PlacedLabel::Kind::Region;
         label.domain = static_cast<int>(r);
         label.smallText = true;
@@ -1027,7 +1014,8 @@ void addLineKeys(const MapScene& scene, MapLayout& layout)
 
 // Runs broken after spaces into rows no wider than `width` where the words allow; a sub- or
 // superscript stays with the text before it.
-std::vector<std::vector<FormulaRun>> wrappedRuns(const std::vector<FormulaRun>& runs, const QFont& font, double width)
+std::vector<std::vector<FormulaRun>> wrappedRuns(FormulaMetrics& metrics, const std::vector<FormulaRun>& runs,
+                                                 const QFont& font, double width)
 {
     std::vector<std::vector<FormulaRun>> words(1);
     const auto append = [&](const std::string& text, FormulaRun::Place place) {
@@ -1057,7 +1045,7 @@ std::vector<std::vector<FormulaRun>> wrappedRuns(const std::vector<FormulaRun>& 
             continue;
         std::vector<FormulaRun> longer = rows.back();
         longer.insert(longer.end(), word.begin(), word.end());
-        if (!rows.back().empty() && runsWidth(longer, font) > width)
+        if (!rows.back().empty() && metrics.width(longer, font) > width)
             rows.push_back(word);
         else
             rows.back() = std::move(longer);
@@ -1067,22 +1055,21 @@ std::vector<std::vector<FormulaRun>> wrappedRuns(const std::vector<FormulaRun>& 
 
 // Entries flow left to right in rows under the axis title, one wider than the legend broken
 // over rows of its own; returns the rows' height.
-double flowLegend(MapLayout& layout, double top, double left, double width)
+double flowLegend(MapLayout& layout, FormulaMetrics& metrics, double top, double left, double width)
 {
-    const QFontMetricsF metrics(layout.smallFont);
-    const double rowHeight = metrics.height() * 1.35;
+    const double rowHeight = metrics.of(layout.smallFont).height() * 1.35;
     const double sampleWidth = 2.2 * layout.smallFont.pixelSize();
     const double gap = layout.smallFont.pixelSize();
     const double textIndent = sampleWidth + 0.4 * gap;
     double x = left, y = top;
     for (LegendEntry& entry : layout.legend) {
         entry.rows = {entry.runs};
-        double w = textIndent + runsWidth(entry.runs, layout.smallFont);
+        double w = textIndent + metrics.width(entry.runs, layout.smallFont);
         if (w > width) {
-            entry.rows = wrappedRuns(entry.runs, layout.smallFont, width - textIndent);
+            entry.rows = wrappedRuns(metrics, entry.runs, layout.smallFont, width - textIndent);
             w = 0.0;
             for (const auto& row : entry.rows)
-                w = std::max(w, textIndent + runsWidth(row, layout.smallFont));
+                w = std::max(w, textIndent + metrics.width(row, layout.smallFont));
         }
         if (x > left && (x + w > left + width || entry.rows.size() > 1)) {
             x = left;
@@ -1518,17 +1505,19 @@ MapLayout layoutMap(const MapScene& scene, const QRectF& target, double dotsPerI
     layout.phTicks = ticksOf(w.phMin, w.phMax, phStep, 0);
     layout.potentialTicks = ticksOf(w.eMin, w.eMax, eStep, 1);
 
-    const QFontMetricsF tick(layout.tickFont), title(layout.titleFont), small(layout.smallFont);
+    FormulaMetrics metrics;
+    const QFontMetricsF &tick = metrics.of(layout.tickFont), &title = metrics.of(layout.titleFont),
+                        &small = metrics.of(layout.smallFont);
     double tickWidth = 0.0;
     for (const Tick& t : layout.potentialTicks)
-        tickWidth = std::max(tickWidth, tick.horizontalAdvance(t.text));
+        tickWidth = std::max(tickWidth, metrics.advance(layout.tickFont, t.text));
     const double gap = 6.0 * u;
     const double left = target.left() + gap + tick.height() + gap + tickWidth + gap;
     const double right = target.right() - 3.0 * gap;
     const double top = target.top() + gap + title.height() + gap;
     layout.titleBaseline = QPointF(left, target.top() + gap + title.ascent());
     layout.titleRuns = markedRuns(markedMapTitle(scene).toStdString());
-    if (runsWidth(layout.titleRuns, layout.titleFont) > target.right() - gap - left) {
+    if (metrics.width(layout.titleRuns, layout.titleFont) > target.right() - gap - left) {
         layout.title = mapTitle(scene, false);
         layout.titleRuns = markedRuns(markedMapTitle(scene, false).toStdString());
     }
@@ -1570,14 +1559,14 @@ MapLayout layoutMap(const MapScene& scene, const QRectF& target, double dotsPerI
                     otherLines.push_back(e.line);
         layout.labels.clear();
         layout.legend.clear();
-        placeWaterNames(scene, layout);
+        placeWaterNames(scene, layout, metrics);
         if (scene.corrosion) {
-            placeRegionNames(scene, layout);
-            LabelPlacer placer(scene, layout, std::move(otherLines));
+            placeRegionNames(scene, layout, metrics);
+            LabelPlacer placer(scene, layout, metrics, std::move(otherLines));
             placer.placePointNames();
         } else {
             placeSystemLines(scene, layout);
-            LabelPlacer placer(scene, layout, std::move(otherLines));
+            LabelPlacer placer(scene, layout, metrics, std::move(otherLines));
             placer.placeDomains();
             placer.placeLevelMarks();
             placer.placeBasisNames();
@@ -1586,7 +1575,7 @@ MapLayout layoutMap(const MapScene& scene, const QRectF& target, double dotsPerI
         }
         layout.legend.insert(layout.legend.end(), keys.begin(), keys.end());
         const double legendTop = layout.plot.bottom() + gap + tick.height() + gap + tick.height() + gap;
-        const double height = flowLegend(layout, legendTop, left, right - left);
+        const double height = flowLegend(layout, metrics, legendTop, left, right - left);
         if (std::abs(height - legendHeight) < 0.5)
             break;
         legendHeight = height;

@@ -1,5 +1,6 @@
 #include "chart/map/map_render.h"
 
+#include "chart/map/formula_metrics.h"
 #include "chart/map/map_colours.h"
 
 #include <QFontMetricsF>
@@ -15,13 +16,6 @@ namespace velmora::map {
 namespace {
 
 const QColor kBoundaryInk(0, 0, 0);
-
-QFont scriptOf(const QFont& font)
-{
-    QFont smaller = font;
-    smaller.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * 0.72))));
-    return smaller;
-}
 
 // Plain widths in device pixels: no cosmetic pen, so every renderer strokes the same.
 QPen linePen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine)
@@ -40,17 +34,18 @@ QPen outlinePen(double width, int k)
     return pen;
 }
 
-void drawRuns(QPainter& painter, const std::vector<FormulaRun>& runs, const QFont& font, QPointF at)
+void drawRuns(QPainter& painter, FormulaMetrics& metrics, const std::vector<FormulaRun>& runs, const QFont& font,
+              QPointF at)
 {
-    const QFont script = scriptOf(font);
+    const QFont& script = metrics.script(font);
     const double px = font.pixelSize();
     for (const FormulaRun& run : runs) {
-        const QString text = QString::fromStdString(run.text);
         const bool line = run.place == FormulaRun::Place::Line;
         const double shift = line ? 0.0 : (run.place == FormulaRun::Place::Below ? 0.28 * px : -0.42 * px);
-        painter.setFont(line ? font : script);
-        painter.drawText(QPointF(at.x(), at.y() + shift), text);
-        at.rx() += QFontMetricsF(line ? font : script).horizontalAdvance(text);
+        const QFont& set = line ? font : script;
+        painter.setFont(set);
+        painter.drawText(QPointF(at.x(), at.y() + shift), QString::fromStdString(run.text));
+        at.rx() += metrics.advance(set, run.text);
     }
 }
 
@@ -346,7 +341,7 @@ void drawPoints(QPainter& painter, const MapLayout& layout)
     painter.setBrush(Qt::NoBrush);
 }
 
-void drawLabels(QPainter& painter, const MapLayout& layout)
+void drawLabels(QPainter& painter, FormulaMetrics& metrics, const MapLayout& layout)
 {
     for (const PlacedLabel& label : layout.labels) {
         const bool large =
@@ -362,7 +357,7 @@ void drawLabels(QPainter& painter, const MapLayout& layout)
                 painter.setBrush(Qt::NoBrush);
             }
             painter.setPen(label.ink);
-            drawRuns(painter, label.runs, font, label.baseline);
+            drawRuns(painter, metrics, label.runs, font, label.baseline);
             continue;
         }
         painter.save();
@@ -375,14 +370,14 @@ void drawLabels(QPainter& painter, const MapLayout& layout)
             painter.setBrush(Qt::NoBrush);
         }
         painter.setPen(label.ink);
-        drawRuns(painter, label.runs, font, label.baseline);
+        drawRuns(painter, metrics, label.runs, font, label.baseline);
         painter.restore();
     }
 }
 
-void drawLegend(QPainter& painter, const MapLayout& layout)
+void drawLegend(QPainter& painter, FormulaMetrics& widths, const MapLayout& layout)
 {
-    const QFontMetricsF metrics(layout.smallFont);
+    const QFontMetricsF& metrics = widths.of(layout.smallFont);
     const double px = layout.smallFont.pixelSize();
     for (const LegendEntry& entry : layout.legend) {
         // The sample beside the first row of an entry broken over several.
@@ -443,7 +438,7 @@ void drawLegend(QPainter& painter, const MapLayout& layout)
         }
         painter.setPen(Qt::black);
         for (std::size_t row = 0; row < entry.rows.size(); ++row)
-            drawRuns(painter, entry.rows[row], layout.smallFont,
+            drawRuns(painter, widths, entry.rows[row], layout.smallFont,
                      QPointF(entry.box.left() + 2.2 * px + 0.4 * px, baseline + rowHeight * static_cast<double>(row)));
     }
 }
@@ -475,10 +470,12 @@ void drawMap(QPainter& painter, const MapScene& scene, const MapLayout& layout)
     }
     drawAxes(painter, layout);
     drawPoints(painter, layout);
-    drawLabels(painter, layout);
+    // Measured once per font and text across the labels, title and legend.
+    FormulaMetrics metrics;
+    drawLabels(painter, metrics, layout);
     painter.setPen(Qt::black);
-    drawRuns(painter, layout.titleRuns, layout.titleFont, layout.titleBaseline);
-    drawLegend(painter, layout);
+    drawRuns(painter, metrics, layout.titleRuns, layout.titleFont, layout.titleBaseline);
+    drawLegend(painter, metrics, layout);
     painter.restore();
 }
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "chart/map/formula_text.h"
+
+namespace velmora::map {
+
+// The font raised and lowered runs are set in: 0.72 of the line's, in whole pixels.
+QFont scriptFont(const QFont& font);
+
+// Widths of set text, each string measured once per font: a layout tries the same names at
+// many places and over several passes, and shaping dominates its cost. Not shared between
+// threads; one per layout or drawing.
+class FormulaMetrics {
+public:
+    const QFontMetricsF& of(const QFont& font) { return face(font).metrics; }
+    double advance(const QFont& font, const std::string& text);
+    double advance(const QFont& font, const QString& text);
+    // Line runs in `font`, raised and lowered ones in its script font.
+    double width(const std::vector<FormulaRun>& runs, const QFont& font);
+    const QFont& script(const QFont& font);
+
+private:
+    struct Face {
+        explicit Face(const QFont& f) : font(f), metrics(f) {}
+        QFont font;
+        QFontMetricsF metrics;
+        std::unordered_map<std::string, double> widths;
+        Face* script = nullptr;
+    };
+    Face& face(const QFont& font);
+    double advance(Face& face, const std::string& text);
+
+    std::deque<Face> faces_; // a handful: stable addresses, found by comparison
+};
+
+} // namespace velmora::map
