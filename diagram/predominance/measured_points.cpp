@@ -11,21 +11,6 @@ namespace velmora::predominance {
 
 namespace {
 
-// Saturated calomel electrode against the standard hydrogen electrode, t in °C:
-// 0.2412 - 6.61e-4 (t - 25) - 1.75e-6 (t - 25)^2 - 9.0e-10 (t - 25)^3 V (Sawyer, Sobkowiak
-// and Roberts, Electrochemistry for Chemists, 2nd ed., Wiley 1995, ch. 5, the calomel
-// electrode's temperature polynomial).
-double saturatedCalomel(double t)
-{
-    const double d = t - 25.0;
-    return 0.2412 - 6.61e-4 * d - 1.75e-6 * d * d - 9.0e-10 * d * d * d;
-}
-
-double nernstSlopeAt(double temperatureC)
-{
-    return codata::ln10 * gasConstant * (temperatureC + kelvinAtZeroCelsius) / faraday;
-}
-
 const char* const header[] = {"label", "t_c", "ph", "e_v", "electrode"};
 constexpr std::size_t columns = 5;
 
@@ -39,46 +24,6 @@ std::string lowered(std::string text)
             c = static_cast<char>(c - 'A' + 'a');
     return text;
 }
-
-} // namespace
-
-bool electrodeFromName(const std::string& name, Electrode& electrode, std::string& why)
-{
-    const std::string n = lowered(name);
-    if (n == "she" || n == "she-t") {
-        electrode = Electrode::She;
-        return true;
-    }
-    if (n == "rhe") {
-        electrode = Electrode::Rhe;
-        return true;
-    }
-    if (n == "sce") {
-        electrode = Electrode::Sce;
-        return true;
-    }
-    if (n.rfind("ag/agcl", 0) == 0 || n.rfind("cu/cuso4", 0) == 0 || n.rfind("hg/hgo", 0) == 0)
-        why = "the electrode " + quotedField(name)
-              + " has no cited potential over temperature here yet; give the potential against SHE, RHE or SCE";
-    else
-        why = "unknown electrode " + quotedField(name) + "; SHE, RHE or SCE";
-    return false;
-}
-
-double electrodePotential(Electrode electrode, double temperatureC, double ph)
-{
-    switch (electrode) {
-    case Electrode::Rhe:
-        return -nernstSlopeAt(temperatureC) * ph;
-    case Electrode::Sce:
-        return saturatedCalomel(temperatureC);
-    case Electrode::She:
-        break;
-    }
-    return 0.0;
-}
-
-namespace {
 
 // The rows of one line: the stream's fields grouped by the line they stand on.
 bool nextRow(FieldReader& fields, std::vector<Field>& row, Field& pending, bool& hasPending)
@@ -148,6 +93,12 @@ Status readFrom(FieldReader& fields, std::vector<MeasuredPoint>& points)
         std::string why;
         if (!electrodeFromName(row[4].text, point.electrode, why))
             return rowFault(fields, line, why);
+        if (const TemperatureSpan span = electrodeSpan(point.electrode);
+            point.temperatureC < span.lowC || point.temperatureC > span.highC)
+            return rowFault(fields, line,
+                            std::string("the ") + electrodeName(point.electrode) + " potential is known here from "
+                                + formatDouble(span.lowC) + " to " + formatDouble(span.highC) + " C, not at "
+                                + formatDouble(point.temperatureC) + " C");
         read.push_back(std::move(point));
     }
     if (!fields.status().ok())

@@ -4,19 +4,10 @@
 #include <vector>
 
 #include "diagram/predominance/predominance.h"
+#include "diagram/predominance/reference_electrodes.h"
 #include "workspace/status.h"
 
 namespace velmora::predominance {
-
-// The reference electrodes a measured potential may be given against.
-enum class Electrode { She, Rhe, Sce };
-
-// "SHE", "RHE", "SCE"; false for any other name (message in why).
-bool electrodeFromName(const std::string& name, Electrode& electrode, std::string& why);
-
-// The electrode's potential on the hydrogen electrode of the same temperature (the she-t
-// scale), V, at temperatureC and, for RHE, the solution's pH.
-double electrodePotential(Electrode electrode, double temperatureC, double ph);
 
 // One row of a measurements file.
 struct MeasuredPoint {

@@ -353,6 +353,23 @@ TEST_F(SystemPanelTest, ImportedMeasurementsAreDrawnAndABadFileImportsNothing)
     EXPECT_FALSE(map.placedPoints()[2].hollow) << map.temperature();
 }
 
+// A point against a filled Ag/AgCl electrode lands at its potential on the hydrogen scale:
+// Ag/AgCl in 3.5 mol/L KCl lies 0.201367 V above it at 25 °C.
+TEST_F(SystemPanelTest, AnImportedSilverChloridePointIsConverted)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("agcl.csv")).toStdString();
+    std::ofstream(path, std::ios::binary) << "label,t_c,ph,e_v,electrode\nA1,25,7,-1.401367,Ag/AgCl 3.5 M KCl\n";
+    MapView& map = showMap(QStringLiteral("Iron"), "optWet");
+    prompts->openAnswer = path;
+    child<QAction>(chart, "mnuImportMeasurements")->trigger();
+    settle(map);
+    ASSERT_TRUE(prompts->messages.empty()) << prompts->messages.front();
+    ASSERT_EQ(map.placedPoints().size(), 1u);
+    EXPECT_NEAR(map.placedPoints()[0].e, -1.2, 2e-6);
+}
+
 // Not a check: with VELMORA_SCREENSHOTS=DIR it saves the README's pictures of the windows
 // (copper in seawater as a corrosion map with measured points, 25 and 80 °C).
 TEST_F(SystemPanelTest, ReadmeScreenshots)

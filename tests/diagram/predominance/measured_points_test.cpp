@@ -19,9 +19,12 @@ TEST(MeasuredPoints, GoodFilesReadWhole)
     // A byte-order mark, CRLF, a blank line, a quoted label with a comma, names in any case.
     ASSERT_TRUE(readMeasurementsText("\xEF\xBB\xBFlabel,t_c,ph,e_v,electrode\r\n"
                                      "\"pipe 3, weld\",80,7.5,-0.612,sce\r\n\r\n"
-                                     "tank,25,-1,1e-1,RHE\r\n",
+                                     "tank,25,-1,1e-1,RHE\r\n"
+                                     "probe,60,7,0.1,ag/agcl  SAT. kcl\r\n"
+                                     "probe,60,7,0.1,Ag/AgCl saturated KCl\r\n"
+                                     "probe,60,7,0.1,Ag/AgCl 3.5 mol/L KCl\r\n",
                                      "log.csv", points));
-    ASSERT_EQ(points.size(), 2u);
+    ASSERT_EQ(points.size(), 5u);
     EXPECT_EQ(points[0].label, "pipe 3, weld");
     EXPECT_EQ(points[0].temperatureC, 80.0);
     EXPECT_EQ(points[0].ph, 7.5);
@@ -30,6 +33,9 @@ TEST(MeasuredPoints, GoodFilesReadWhole)
     EXPECT_EQ(points[0].line, 2);
     EXPECT_EQ(points[1].electrode, Electrode::Rhe);
     EXPECT_EQ(points[1].line, 4);
+    EXPECT_EQ(points[2].electrode, Electrode::SilverChlorideSaturated);
+    EXPECT_EQ(points[3].electrode, Electrode::SilverChlorideSaturated);
+    EXPECT_EQ(points[4].electrode, Electrode::SilverChloride3p5MolarKcl);
     ASSERT_TRUE(readMeasurementsText(header, "empty.csv", points));
     EXPECT_TRUE(points.empty());
 }
@@ -53,8 +59,15 @@ TEST(MeasuredPoints, AMalformedRowRefusesTheFileNamingItsLine)
         {"a,25,7,0.1 V,SHE\n", "2: e_v \"0.1 V\""},
         {"a,25,7,0.1,SSE\n", "2: unknown electrode \"SSE\""},
         // Known electrodes without a cited temperature dependence are refused, not guessed.
-        {"a,25,7,0.1,Ag/AgCl sat. KCl\n", "2: the electrode \"Ag/AgCl sat. KCl\" has no cited potential"},
         {"a,25,7,0.1,Cu/CuSO4\n", "2: the electrode \"Cu/CuSO4\" has no cited potential"},
+        {"a,25,7,0.1,Hg/HgO 1 M KOH\n", "2: the electrode \"Hg/HgO 1 M KOH\" has no cited potential"},
+        // An Ag/AgCl filling must be one of those with a potential here.
+        {"a,25,7,0.1,Ag/AgCl\n", "2: the electrode \"Ag/AgCl\" names no filling known here"},
+        {"a,25,7,0.1,Ag/AgCl 3 M KCl\n", "2: the electrode \"Ag/AgCl 3 M KCl\" names no filling"},
+        {"a,25,7,0.1,Ag/AgCl 3.5 M NaCl\n", "2: the electrode \"Ag/AgCl 3.5 M NaCl\" names no filling"},
+        // A filled electrode outside the temperatures its potential is known at.
+        {"a,25,7,0.1,SHE\nb,120,7,0.1,SCE\n", "3: the SCE potential is known here from 0 to 100 C, not at 120 C"},
+        {"a,101,7,0.1,Ag/AgCl sat. KCl\n", "2: the Ag/AgCl sat. KCl potential is known here from 0 to 100 C"},
         // A control character in a field stays escaped: the message is one line.
         {"a,25,7,0.1,S\tHE\n", "2: unknown electrode \"S\\tHE\""},
         {"a,25,7,0.1,\"SHE\n", "2: a quoted field has no closing quote"},
@@ -86,10 +99,24 @@ TEST(MeasuredPoints, ElectrodesOnTheHydrogenElectrodeOfTheirTemperature)
         double t, ph, expected;
     };
     const std::vector<Case> cases = {
-        {Electrode::She, 25.0, 7.0, 0.0},        {Electrode::She, 80.0, 3.0, 0.0},
-        {Electrode::Sce, 25.0, 7.0, 0.2412},     {Electrode::Sce, 80.0, 7.0, 0.199401},
-        {Electrode::Rhe, 25.0, 7.0, -0.4141154}, {Electrode::Rhe, 80.0, 7.0, -0.4905077},
+        {Electrode::She, 25.0, 7.0, 0.0},
+        {Electrode::She, 80.0, 3.0, 0.0},
+        {Electrode::Sce, 25.0, 7.0, 0.2412},
+        {Electrode::Sce, 80.0, 7.0, 0.199401},
+        {Electrode::Rhe, 25.0, 7.0, -0.4141154},
+        {Electrode::Rhe, 80.0, 7.0, -0.4905077},
         {Electrode::Rhe, 80.0, 0.0, 0.0},
+        // Ag/AgCl: E°(t) of Greeley et al. (J. Phys. Chem. 64, 652, 1960) minus (RT/F) ln a(Cl-),
+        // worked by hand from the sources' coefficients. Saturated KCl: ln a(Cl-) = ln10·log K/2
+        // with log K of sylvite 0.900, 1.117617 and 1.296184 at 25, 50 and 80 C. 3.5 mol/L KCl is
+        // 3.930891 mol/kg; γ± of KCl (Greenberg and Moller 1989) there is 0.577289, 0.593574 and
+        // 0.584121.
+        {Electrode::SilverChlorideSaturated, 25.0, 7.0, 0.195800},
+        {Electrode::SilverChlorideSaturated, 50.0, 7.0, 0.168696},
+        {Electrode::SilverChlorideSaturated, 80.0, 7.0, 0.133724},
+        {Electrode::SilverChloride3p5MolarKcl, 25.0, 7.0, 0.201367},
+        {Electrode::SilverChloride3p5MolarKcl, 50.0, 7.0, 0.180933},
+        {Electrode::SilverChloride3p5MolarKcl, 80.0, 7.0, 0.153842},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(electrodePotential(c.electrode, c.t, c.ph), c.expected, 2e-6)
@@ -99,6 +126,38 @@ TEST(MeasuredPoints, ElectrodesOnTheHydrogenElectrodeOfTheirTemperature)
     point.temperatureC = 80.0;
     point.eMeasured = -0.7;
     EXPECT_NEAR(point.eSheT(), -0.500599, 2e-6);
+}
+
+TEST(MeasuredPoints, PotassiumChlorideFillingsMeetPublishedValues)
+{
+    // γ± of KCl(aq) at 25 C (Robinson and Stokes, Electrolyte Solutions, 2nd ed. 1959,
+    // appendix 8.10) against the Pitzer model of the fillings, to 0.003.
+    const std::vector<std::pair<double, double>> gamma = {{0.1, 0.770}, {0.5, 0.649}, {1.0, 0.604},
+                                                          {2.0, 0.573}, {3.0, 0.569}, {4.0, 0.577}};
+    for (const auto& [m, expected] : gamma)
+        EXPECT_NEAR(potassiumChlorideActivityCoefficient(m, 25.0), expected, 0.003) << m;
+
+    // The values commonly quoted at 25 C, a liquid junction included where measured, V: the
+    // calomel and both Ag/AgCl fillings, each to the tolerance README's electrode table gives.
+    EXPECT_NEAR(electrodePotential(Electrode::Sce, 25.0, 7.0), 0.2412, 0.0005);
+    EXPECT_NEAR(electrodePotential(Electrode::SilverChlorideSaturated, 25.0, 7.0), 0.197, 0.002);
+    EXPECT_NEAR(electrodePotential(Electrode::SilverChloride3p5MolarKcl, 25.0, 7.0), 0.205, 0.004);
+
+    // The calomel polynomial against thermodynamics: SCE = Ag/AgCl in the same saturated KCl +
+    // the e.m.f. of 2 Ag + Hg2Cl2 = 2 AgCl + 2 Hg, -ΔG/2F, which needs no chloride activity.
+    // CODATA key values (Cox, Wagman and Medvedev 1989): ΔfH AgCl -127.01 and Hg2Cl2 -265.37
+    // kJ/mol; S AgCl 96.25, Hg2Cl2 191.6, Ag 42.55, Hg(l) 75.90 J/(mol K). ΔCp (about 5 J/(mol K))
+    // is left out: under 0.05 mV over the span. Agreement to 1.1 mV from 0 to 100 C.
+    const double dH = 2.0 * -127.01e3 + 265.37e3;
+    const double dS = 2.0 * 96.25 + 2.0 * 75.90 - 2.0 * 42.55 - 191.6;
+    for (double t = 0.0; t <= 100.0; t += 10.0) {
+        const double cell = -(dH - (t + 273.15) * dS) / (2.0 * faraday);
+        EXPECT_NEAR(electrodePotential(Electrode::Sce, t, 7.0),
+                    electrodePotential(Electrode::SilverChlorideSaturated, t, 7.0) + cell, 0.0011)
+            << t;
+    }
+    // 3.5 mol/L is 3.93 mol/kg (CRC densities at 20 C).
+    EXPECT_NEAR(potassiumChloride3p5MolarMolality(), 3.9309, 1e-4);
 }
 
 TEST(MeasuredPoints, PotentialsMoveToEveryScaleAtThePointsTemperature)
