@@ -10,13 +10,6 @@
 
 namespace velmora::map {
 
-namespace {
-
-// The grid the solubility's contours are traced on; the map itself needs none.
-constexpr int kSolubilityGrid = 101;
-
-} // namespace
-
 MapScene sceneOf(const SystemMapRun& run, const pd::PredominanceResult* reference)
 {
     MapScene scene =
@@ -117,12 +110,10 @@ Status SystemSource::compute(double temperatureC, const MapSettings& settings, c
     if (Status s = systems::computeSystem(run.prepared, systems::SystemsRequest{request}, run.result); !s)
         return s;
     run.solubility.reset();
-    if (choice.solubility) {
-        systems::SystemsRequest traced{request};
-        traced.map.gridN = kSolubilityGrid;
-        traced.map.logActivities = {-8.0, -6.0, -4.0, -2.0, 0.0};
-        run.solubility = systems::computeSolubility(run.prepared, traced, run.result.combined);
-    }
+    // The map draws the contours only: no grid of values is computed for it.
+    if (choice.solubility)
+        run.solubility = systems::solubilityContours(run.prepared, request.window, request.scale,
+                                                     {-8.0, -6.0, -4.0, -2.0, 0.0}, run.result.combined);
     run.corrosion.reset();
     if (choice.corrosion) {
         run.corrosion = systems::computeCorrosion(run.prepared, systems::SystemsRequest{request}, choice.criterion);

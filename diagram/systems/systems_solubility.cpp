@@ -1,10 +1,13 @@
 #include "diagram/systems/systems_solubility.h"
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <numbers>
+#include <tuple>
+#include <unordered_map>
 
 namespace velmora::systems {
 
@@ -149,15 +152,20 @@ private:
     bool precise_;
 };
 
-// The point between a (below the level) and b (not below) where f crosses it. Along the
-// segment log S is convex inside a piece, so Newton's steps converge to the one crossing;
-// a step that leaves the bracket kept around it is replaced by halving the bracket.
-Point crossing(Evaluator& f, double level, Point a, Point b)
+// The point between a (below the level) and b (not below, where log S and its slope along
+// a -> b are given) where f crosses it. Along the segment log S is convex inside a piece, so
+// Newton's steps converge to the one crossing; a step that leaves the bracket kept around it
+// is replaced by halving the bracket. Newton's steps converge quadratically, so after one of
+// 1e-8 the crossing is found to rounding and another evaluation would only confirm it;
+// halving converges linearly and goes on to 1e-14.
+Point crossing(Evaluator& f, double level, Point a, Point b, double valueAtB, double slopeAtB)
 {
     const double dph = b.ph - a.ph, de = b.e - a.e;
     double low = 0.0, high = 1.0, t = 1.0;
+    double value = valueAtB, slope = slopeAtB;
     for (int k = 0; k < 100; ++k) {
-        const auto [value, slope] = f.valueAndSlope(a.ph + t * dph, a.e + t * de, dph, de);
+        if (k > 0)
+            std::tie(value, slope) = f.valueAndSlope(a.ph + t * dph, a.e + t * de, dph, de);
         if (value < level)
             low = t;
         else
@@ -165,11 +173,12 @@ Point crossing(Evaluator& f, double level, Point a, Point b)
         if (value == level || high - low <= 1e-15)
             break;
         double next = t - (value - level) / slope;
-        if (!(next > low && next < high))
+        const bool newton = next > low && next < high;
+        if (!newton)
             next = 0.5 * (low + high);
         const double step = std::abs(next - t);
         t = next;
-        if (step <= 1e-14)
+        if (step <= (newton ? 1e-8 : 1e-14))
             break;
     }
     return {a.ph + t * dph, a.e + t * de};
@@ -198,30 +207,73 @@ struct RayEnd {
     bool onCurve = false;
 };
 
+// The rays of one piece from a point inside it: 48 evenly spread, each halved up to 14 times
+// where a contour needs it, so a ray is a whole number on a lattice of 48 * 2^14 steps. Where
+// a ray leaves the piece, and log S there, is the same for every level: found once.
+class PieceRays {
+public:
+    static constexpr std::uint32_t rays = 48;
+    static constexpr int depths = 14;
+    static constexpr std::uint32_t lattice = rays << depths;
+
+    PieceRays(Evaluator& f, const std::vector<Point>& polygon, const Point& centre, const Window& window)
+        : f_(f), polygon_(polygon), centre_(centre), window_(window)
+    {
+    }
+
+    Evaluator& evaluator() { return f_; }
+    const Point& centre() const { return centre_; }
+    const Window& window() const { return window_; }
+
+    struct Exit {
+        Point p;
+        double value = 0.0; // log S at p
+        double slope = 0.0; // its derivative from the centre to p, per the whole ray
+    };
+
+    const Exit& exit(std::uint32_t ray)
+    {
+        ray %= lattice;
+        const auto [found, added] = exits_.try_emplace(ray);
+        if (added) {
+            // Directions in window units, so that the rays spread evenly over the drawn piece.
+            const double angle = 2.0 * std::numbers::pi * ray / lattice;
+            const double dx = std::cos(angle) * window_.width(), dy = std::sin(angle) * window_.height();
+            Exit& e = found->second;
+            e.p = exitPoint(polygon_, centre_, dx, dy);
+            std::tie(e.value, e.slope) = f_.valueAndSlope(e.p.ph, e.p.e, e.p.ph - centre_.ph, e.p.e - centre_.e);
+        }
+        return found->second;
+    }
+
+private:
+    Evaluator& f_;
+    const std::vector<Point>& polygon_;
+    Point centre_;
+    Window window_;
+    std::unordered_map<std::uint32_t, Exit> exits_;
+};
+
 // Inside a piece (one solid, one tile) log S is the log-sum-exp of linear functions, so
 // convex, and the region below a level is convex: every ray from a point inside it meets
 // the curve once. The rays are refined until each chord stays within tol of the curve.
 class PieceContour {
 public:
-    PieceContour(Evaluator& f, const std::vector<Point>& polygon, const Point& centre, double level,
-                 const Window& window, double tol)
-        : f_(f), polygon_(polygon), centre_(centre), level_(level), window_(window), tol_(tol)
-    {
-    }
+    PieceContour(PieceRays& rays, double level, double tol) : rays_(rays), level_(level), tol_(tol) {}
 
     std::vector<std::vector<Point>> lines()
     {
-        constexpr int rays = 48;
-        std::vector<std::pair<double, RayEnd>> ends;
-        for (int k = 0; k < rays; ++k) {
-            const double a0 = 2.0 * std::numbers::pi * k / rays, a1 = 2.0 * std::numbers::pi * (k + 1) / rays;
+        constexpr std::uint32_t step = PieceRays::lattice / PieceRays::rays;
+        std::vector<RayEnd> ends;
+        for (std::uint32_t k = 0; k < PieceRays::rays; ++k) {
+            const std::uint32_t a0 = k * step, a1 = a0 + step;
             const RayEnd e0 = end(a0), e1 = end(a1);
-            ends.emplace_back(a0, e0);
+            ends.push_back(e0);
             between(a0, e0, a1, e1, 0, ends);
         }
         std::vector<std::vector<Point>> out;
         std::vector<Point> current;
-        for (const auto& [angle, e] : ends) {
+        for (const RayEnd& e : ends) {
             if (e.onCurve) {
                 current.push_back(e.p);
             } else if (!current.empty()) {
@@ -232,10 +284,10 @@ public:
         }
         if (!current.empty()) {
             // The last run continues into the first when the ring is not broken at angle 0.
-            if (!out.empty() && ends.front().second.onCurve && !ends.empty()) {
+            if (!out.empty() && ends.front().onCurve) {
                 current.insert(current.end(), out.front().begin(), out.front().end());
                 out.front() = std::move(current);
-            } else if (ends.front().second.onCurve) {
+            } else if (ends.front().onCurve) {
                 current.push_back(current.front()); // a whole ring
                 out.push_back(std::move(current));
             } else if (current.size() > 1) {
@@ -246,43 +298,38 @@ public:
     }
 
 private:
-    RayEnd end(double angle)
+    RayEnd end(std::uint32_t ray)
     {
-        // Directions in window units, so that the rays spread evenly over the drawn piece.
-        const double dx = std::cos(angle) * window_.width(), dy = std::sin(angle) * window_.height();
-        const Point exit = exitPoint(polygon_, centre_, dx, dy);
-        const double fe = f_.at(exit.ph, exit.e);
-        if (fe < level_)
-            return {exit, false};
-        return {crossing(f_, level_, centre_, exit), true};
+        const PieceRays::Exit& exit = rays_.exit(ray);
+        if (exit.value < level_)
+            return {exit.p, false};
+        return {crossing(rays_.evaluator(), level_, rays_.centre(), exit.p, exit.value, exit.slope), true};
     }
 
     bool close(const Point& a, const Point& b) const
     {
         // A millivolt and its equivalent across the window's pH range.
-        return std::abs(a.e - b.e) <= tol_ && std::abs(a.ph - b.ph) * window_.height() / window_.width() <= tol_;
+        const Window& w = rays_.window();
+        return std::abs(a.e - b.e) <= tol_ && std::abs(a.ph - b.ph) * w.height() / w.width() <= tol_;
     }
 
-    void between(double a0, const RayEnd& e0, double a1, const RayEnd& e1, int depth,
-                 std::vector<std::pair<double, RayEnd>>& ends)
+    void between(std::uint32_t a0, const RayEnd& e0, std::uint32_t a1, const RayEnd& e1, int depth,
+                 std::vector<RayEnd>& ends)
     {
-        if (depth >= 14 || (!e0.onCurve && !e1.onCurve))
+        if (depth >= PieceRays::depths || (!e0.onCurve && !e1.onCurve))
             return;
-        const double am = 0.5 * (a0 + a1);
+        const std::uint32_t am = a0 + (a1 - a0) / 2;
         const RayEnd em = end(am);
         const Point chord{0.5 * (e0.p.ph + e1.p.ph), 0.5 * (e0.p.e + e1.p.e)};
         if (e0.onCurve && e1.onCurve && em.onCurve && close(chord, em.p))
             return;
         between(a0, e0, am, em, depth + 1, ends);
-        ends.emplace_back(am, em);
+        ends.push_back(em);
         between(am, em, a1, e1, depth + 1, ends);
     }
 
-    Evaluator& f_;
-    const std::vector<Point>& polygon_;
-    Point centre_;
+    PieceRays& rays_;
     double level_;
-    Window window_;
     double tol_;
 };
 
@@ -306,6 +353,44 @@ Point lowestPoint(Evaluator& f, const std::vector<Point>& polygon)
             }
         }
     return best;
+}
+
+// Each level's lines, piece by piece: the combined tiles cut by the metal's solids.
+std::vector<Contour> contoursOf(const PreparedSystem& system, const Window& window, Scale scale,
+                                const std::vector<double>& levels, const std::vector<CombinedTile>& combined)
+{
+    Evaluator traced(system, scale, false);
+    // The pieces: each combined tile cut by the metal's solids.
+    std::vector<std::pair<std::vector<Point>, const CombinedTile*>> pieces;
+    for (const CombinedTile& tile : combined) {
+        std::vector<LinearForm> solids = residualForms(system, tile.basis, 0.0, scale);
+        for (std::size_t k = 0; k < solids.size(); ++k)
+            if (system.metal.participants[k].dissolved)
+                solids[k] = {std::numeric_limits<double>::infinity(), 0.0, 0.0};
+        for (pd::Domain& d : pd::exactDomainsIn(solids, tile.polygon, window))
+            pieces.emplace_back(std::move(d.polygon), &tile);
+    }
+    std::vector<Contour> contours;
+    for (double level : levels)
+        contours.push_back(Contour{level, {}});
+    for (const auto& [piece, tile] : pieces) {
+        traced.keepTile(tile->basis);
+        const Point start = lowestPoint(traced, piece);
+        const double least = traced.at(start.ph, start.e);
+        // log S is convex in the piece: at most its largest vertex value anywhere in it, so a
+        // level above that has no line here.
+        double most = -std::numeric_limits<double>::infinity();
+        for (const Point& p : piece)
+            most = std::max(most, traced.at(p.ph, p.e));
+        PieceRays rays(traced, piece, start, window);
+        for (Contour& contour : contours) {
+            if (!(least < contour.logSolubility) || most < contour.logSolubility - 1e-9)
+                continue;
+            for (std::vector<Point>& line : PieceContour(rays, contour.logSolubility, 0.5e-3).lines())
+                contour.lines.push_back(std::move(line));
+        }
+    }
+    return contours;
 }
 
 } // namespace
@@ -343,29 +428,18 @@ std::optional<Solubility> computeSolubility(const PreparedSystem& system, const 
         for (int j = 0; j < s.n; ++j)
             s.grid[static_cast<std::size_t>(i) * s.n + j] =
                 f.at(w.phMin + i * w.width() / (s.n - 1), w.eMin + j * w.height() / (s.n - 1));
-    Evaluator traced(system, map.scale, false);
-    // The pieces: each combined tile cut by the metal's solids.
-    std::vector<std::pair<std::vector<Point>, const CombinedTile*>> pieces;
-    for (const CombinedTile& tile : combined) {
-        std::vector<LinearForm> solids = residualForms(system, tile.basis, 0.0, map.scale);
-        for (std::size_t k = 0; k < solids.size(); ++k)
-            if (system.metal.participants[k].dissolved)
-                solids[k] = {std::numeric_limits<double>::infinity(), 0.0, 0.0};
-        for (pd::Domain& d : pd::exactDomainsIn(solids, tile.polygon, w))
-            pieces.emplace_back(std::move(d.polygon), &tile);
-    }
-    for (double level : map.logActivities) {
-        Contour contour{level, {}};
-        for (const auto& [piece, tile] : pieces) {
-            traced.keepTile(tile->basis);
-            const Point start = lowestPoint(traced, piece);
-            if (!(traced.at(start.ph, start.e) < level))
-                continue;
-            for (std::vector<Point>& line : PieceContour(traced, piece, start, level, w, 0.5e-3).lines())
-                contour.lines.push_back(std::move(line));
-        }
-        s.contours.push_back(std::move(contour));
-    }
+    s.contours = contoursOf(system, w, map.scale, map.logActivities, combined);
+    return s;
+}
+
+std::optional<Solubility> solubilityContours(const PreparedSystem& system, const Window& window, Scale scale,
+                                             const std::vector<double>& levels,
+                                             const std::vector<CombinedTile>& combined)
+{
+    if (!Evaluator(system, scale).hasSolid())
+        return std::nullopt;
+    Solubility s;
+    s.contours = contoursOf(system, window, scale, levels, combined);
     return s;
 }
 

@@ -30,5 +30,9 @@ std::optional<Solubility> computeSolubility(const PreparedSystem& system, const 
 // The same from the combined tiles of a run over the request's window and scale.
 std::optional<Solubility> computeSolubility(const PreparedSystem& system, const SystemsRequest& request,
                                             const std::vector<CombinedTile>& combined);
+// The contours alone at these levels, for a map that draws no grid (n is 0, the grid empty).
+std::optional<Solubility> solubilityContours(const PreparedSystem& system, const Window& window, Scale scale,
+                                             const std::vector<double>& levels,
+                                             const std::vector<CombinedTile>& combined);
 
 } // namespace velmora::systems

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <set>
 #include <nlohmann/json.hpp>
@@ -537,9 +538,8 @@ TEST(SystemsSolubility, NoSolidGivesNothing)
     EXPECT_FALSE(computeSolubility(prepared, requestOf({0, 14, -1, 1}, {-6.0}, 5)));
 }
 
-// Iron with sulfur as shipped: S is continuous across the tiles, and every contour stays
-// within 1 mV (or the pH equivalent of 1 mV) of its exact curve.
-TEST(SystemsSolubility, ShippedIronWithSulfurIsContinuousAndItsContoursAreWithinAMillivolt)
+// Iron (wet) with sulfur at 10^-3 as shipped, at 25 °C.
+void prepareShippedIronWithSulfur(PreparedSystem& prepared)
 {
     const pd::ElementData data = pd::testing::shippedAt("Fe", 25.0);
     pd::PredominanceSystem metal;
@@ -549,8 +549,15 @@ TEST(SystemsSolubility, ShippedIronWithSulfurIsContinuousAndItsContoursAreWithin
     for (const char* prefix : {"Fe_S_", "S"}) {
         ASSERT_TRUE(appendFileSpecies(pd::testing::shippedAt(prefix, 25.0), 2, input.species));
     }
-    PreparedSystem prepared;
     ASSERT_TRUE(prepareSystem(input, prepared));
+}
+
+// Iron with sulfur as shipped: S is continuous across the tiles, and every contour stays
+// within 1 mV (or the pH equivalent of 1 mV) of its exact curve.
+TEST(SystemsSolubility, ShippedIronWithSulfurIsContinuousAndItsContoursAreWithinAMillivolt)
+{
+    PreparedSystem prepared;
+    ASSERT_NO_FATAL_FAILURE(prepareShippedIronWithSulfur(prepared));
     const Window w;
     const SystemsRequest request = requestOf(w, {-2.0, -6.0}, 61);
     SystemsResult result;
@@ -596,6 +603,75 @@ TEST(SystemsSolubility, ShippedIronWithSulfurIsContinuousAndItsContoursAreWithin
                 }
     }
     EXPECT_GT(samples, 100);
+}
+
+// The lines are whole: wherever the grid's values step over a level between two neighbouring
+// points, a line of that level passes between them. The contours alone, as the map asks for
+// them, are the same lines.
+TEST(SystemsSolubility, ShippedIronWithSulfurHasALineWhereverTheGridStepsOverALevel)
+{
+    PreparedSystem prepared;
+    ASSERT_NO_FATAL_FAILURE(prepareShippedIronWithSulfur(prepared));
+    const Window w;
+    const int n = 61;
+    const SystemsRequest request = requestOf(w, {-8.0, -6.0, -4.0, -2.0, 0.0}, n);
+    SystemsResult result;
+    ASSERT_TRUE(computeSystem(prepared, request, result));
+    const auto solubility = computeSolubility(prepared, request, result.combined);
+    ASSERT_TRUE(solubility);
+    // Distances in volts, a pH unit counted as the window's volts per pH.
+    const double k = w.height() / w.width(), step = w.height() / (n - 1);
+    const auto distance = [&](const Point& p, const Point& a, const Point& b) {
+        const double ux = (b.ph - a.ph) * k, uy = b.e - a.e, vx = (p.ph - a.ph) * k, vy = p.e - a.e;
+        const double l2 = ux * ux + uy * uy;
+        const double t = l2 > 0.0 ? std::clamp((vx * ux + vy * uy) / l2, 0.0, 1.0) : 0.0;
+        return std::hypot(vx - t * ux, vy - t * uy);
+    };
+    const auto gridPoint = [&](int i, int j) {
+        return Point{w.phMin + i * w.width() / (n - 1), w.eMin + j * w.height() / (n - 1)};
+    };
+    int steps = 0;
+    for (const Contour& contour : solubility->contours) {
+        const double level = contour.logSolubility;
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (const auto& [di, dj] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                    if (i + di >= n || j + dj >= n)
+                        continue;
+                    const double u = solubility->at(i, j), v = solubility->at(i + di, j + dj);
+                    // A clear step, not a line grazing the level.
+                    if (!(std::min(u, v) < level - 0.05 && std::max(u, v) > level + 0.05))
+                        continue;
+                    ++steps;
+                    const Point a = gridPoint(i, j), b = gridPoint(i + di, j + dj);
+                    const Point mid{0.5 * (a.ph + b.ph), 0.5 * (a.e + b.e)};
+                    double nearest = std::numeric_limits<double>::infinity();
+                    for (const auto& line : contour.lines)
+                        for (std::size_t m = 0; m + 1 < line.size(); ++m)
+                            nearest = std::min(nearest, distance(mid, line[m], line[m + 1]));
+                    EXPECT_LE(nearest, step)
+                        << "log S " << level << " between " << a.ph << ", " << a.e << " and " << b.ph << ", " << b.e;
+                }
+    }
+    EXPECT_GT(steps, 100);
+
+    const auto alone = solubilityContours(prepared, w, Scale::She, request.map.logActivities, result.combined);
+    ASSERT_TRUE(alone);
+    EXPECT_EQ(alone->n, 0);
+    EXPECT_TRUE(alone->grid.empty());
+    ASSERT_EQ(alone->contours.size(), solubility->contours.size());
+    for (std::size_t c = 0; c < alone->contours.size(); ++c) {
+        const Contour &got = alone->contours[c], &want = solubility->contours[c];
+        EXPECT_EQ(got.logSolubility, want.logSolubility);
+        ASSERT_EQ(got.lines.size(), want.lines.size());
+        for (std::size_t l = 0; l < got.lines.size(); ++l) {
+            ASSERT_EQ(got.lines[l].size(), want.lines[l].size());
+            for (std::size_t m = 0; m < got.lines[l].size(); ++m) {
+                EXPECT_EQ(got.lines[l][m].ph, want.lines[l][m].ph);
+                EXPECT_EQ(got.lines[l][m].e, want.lines[l][m].e);
+            }
+        }
+    }
 }
 
 } // namespace
