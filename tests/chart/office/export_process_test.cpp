@@ -168,18 +168,38 @@ protected:
         lock = dir / "book" / ".~lock.Velmora.xls#";
     }
 
-    // Until the export's office has the workbook open (its lock is there), or the export ended.
-    static bool holdsWorkbook(Export& run, const fs::path& lockFile)
+    // Until the export's office has the workbook open (its lock is there), or the export ended;
+    // that office is then stopped where it is. It saves a few tenths of a second after its
+    // lock appears, and a busy machine may keep this test away longer than that: stopped, it
+    // holds the workbook for as long as the test needs. The offices held, empty if none.
+    static std::vector<pid_t> holdOffice(Export& run, const fs::path& tmp, const fs::path& lockFile)
     {
         const auto deadline = Clock::now() + std::chrono::seconds(90);
+        std::vector<pid_t> offices;
+        int profiles = 0;
         while (Clock::now() < deadline) {
-            if (fs::exists(lockFile))
-                return true;
+            if (fs::exists(lockFile)) {
+                // The office as last seen at once, then as it is now (a first start may
+                // have handed over to a second).
+                for (pid_t office : offices)
+                    kill(office, SIGSTOP);
+                offices = officesIn(tmp, profiles);
+                for (pid_t office : offices)
+                    kill(office, SIGSTOP);
+                return offices;
+            }
             if (run.ended())
-                return false;
+                return {};
+            offices = officesIn(tmp, profiles);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        return false;
+        return {};
+    }
+
+    static void resume(const std::vector<pid_t>& offices)
+    {
+        for (pid_t office : offices)
+            kill(office, SIGCONT);
     }
 
     static bool noOfficeWithin(const fs::path& tmp, std::chrono::seconds limit)
@@ -204,10 +224,13 @@ TEST_F(ExportProcess, AnInterruptedExportTakesItsOfficeAlongAndTheNextOneWorks)
     for (int signal : {SIGKILL, SIGTERM, SIGINT}) {
         const fs::path tmp = dir / ("tmp" + std::to_string(signal));
         fs::create_directories(tmp);
+        const std::string unwritten = textOf(workbook);
         Export run(workbook, tmp, dir / "errors.txt");
         ASSERT_GT(run.pid(), 0);
-        ASSERT_TRUE(holdsWorkbook(run, lock)) << "signal " << signal << ": " << textOf(dir / "errors.txt");
+        ASSERT_FALSE(holdOffice(run, tmp, lock).empty()) << "signal " << signal << ": " << textOf(dir / "errors.txt");
         const std::string before = textOf(workbook);
+        ASSERT_TRUE(before == unwritten) << "signal " << signal << ": written before its office was held";
+        // Held or not, the office ends with the export (SIGKILL) or by its hand.
         kill(run.pid(), signal);
         const int status = run.wait();
         EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << "signal " << signal << ", status " << status;
@@ -240,12 +263,12 @@ TEST_F(ExportProcess, AnInterruptedExportTakesItsOfficeAlongAndTheNextOneWorks)
 TEST_F(ExportProcess, ASecondExportIntoTheSameWorkbookIsRefusedWhileTheFirstHoldsIt)
 {
     Export first(workbook, dir / "tmp", dir / "first.txt");
-    ASSERT_TRUE(holdsWorkbook(first, lock)) << textOf(dir / "first.txt");
-    // Held still while its office has the workbook: the second export cannot miss it.
-    kill(first.pid(), SIGSTOP);
+    // Its office held with the workbook open: the second export cannot miss it.
+    const std::vector<pid_t> firstOffice = holdOffice(first, dir / "tmp", lock);
+    ASSERT_FALSE(firstOffice.empty()) << textOf(dir / "first.txt");
     Export second(workbook, dir / "tmp", dir / "second.txt");
     const int secondStatus = second.wait();
-    kill(first.pid(), SIGCONT);
+    resume(firstOffice);
     EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 1) << secondStatus;
     const std::string message = textOf(dir / "second.txt");
     EXPECT_TRUE(contains(message, "\"Velmora.xls\" is being written by another export")) << message;
