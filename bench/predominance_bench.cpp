@@ -124,6 +124,22 @@ void runLabel(benchmark::State& state, int cuts)
     state.counters["edges"] = static_cast<double>(polygon.size());
 }
 
+// A regular polygon of `sides` edges round the window's centre: every edge touches one circle.
+void runRoundLabel(benchmark::State& state, int sides)
+{
+    constexpr double pi = 3.14159265358979323846;
+    const pd::Window w;
+    std::vector<pd::Point> polygon;
+    for (int k = 0; k < sides; ++k) {
+        const double angle = 2 * pi * k / sides + 0.1;
+        polygon.push_back(
+            {w.phMin + (0.5 + 0.4 * std::cos(angle)) * w.width(), w.eMin + (0.5 + 0.4 * std::sin(angle)) * w.height()});
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pd::poleOfInaccessibility(polygon, w));
+    state.counters["edges"] = static_cast<double>(polygon.size());
+}
+
 int registerAll()
 {
     static const std::vector<Case> cases = shippedCases(25.0);
@@ -153,6 +169,8 @@ int registerAll()
     benchmark::RegisterBenchmark("one_level/synthetic/1000", runPredominance, syntheticSystem(1000), peerWork);
     for (int cuts : {1000, 2400})
         benchmark::RegisterBenchmark(("label/" + std::to_string(cuts) + "_cuts").c_str(), runLabel, cuts);
+    for (int sides : {44, 200})
+        benchmark::RegisterBenchmark(("label/round_" + std::to_string(sides)).c_str(), runRoundLabel, sides);
     return 0;
 }
 

@@ -467,8 +467,6 @@ void keepFartherThan(std::vector<std::pair<double, double>>& polygon, const Edge
 
 // The edges any centre within 1e-9 of the largest radius can touch: they come near enough to
 // the region where every edge is at least the deep point's clearance (less a margin) away.
-constexpr std::size_t mostNearEdges = 40;
-
 bool edgesNearTheCentre(const std::vector<Edge>& edges, std::vector<int>& near)
 {
     Centre deep;
@@ -486,7 +484,7 @@ bool edgesNearTheCentre(const std::vector<Edge>& edges, std::vector<int>& near)
         if (region.size() >= 3 && e.distance(deep.u, deep.v) <= reached + margin)
             keepFartherThan(region, e, reached - margin, scratch);
     for (const Edge& e : edges)
-        if (region.size() >= 3)
+        if (region.size() >= 3 && e.distance(deep.u, deep.v) > reached + margin)
             keepFartherThan(region, e, reached - margin, scratch);
     if (region.size() < 3)
         return false;
@@ -506,16 +504,141 @@ bool edgesNearTheCentre(const std::vector<Edge>& edges, std::vector<int>& near)
         if (closest <= highest + margin)
             near.push_back(static_cast<int>(k));
     }
-    // Very many edges equally near (a polygon drawn round a circle) have centres that differ
-    // by rounding only: an even selection of them stands for all, so the work stays bounded.
-    if (near.size() > mostNearEdges) {
-        thread_local std::vector<int> every;
-        every.swap(near);
-        near.clear();
-        for (std::size_t k = 0; k < mostNearEdges; ++k)
-            near.push_back(every[k * every.size() / mostNearEdges]);
-    }
     return true;
+}
+
+// Up to this many near edges all their triples are tried.
+constexpr std::size_t mostNearEdges = 40;
+// Triples with an edge off the common circle tried at most; beyond, an even selection of the
+// near edges stands for all (centres apart by far less than the tie tolerance).
+constexpr std::size_t mostOffTriples = 200000;
+
+// An edge on the circle: as far from its centre as the radius, to the rounding of a distance.
+constexpr double onCircle = 1e-15;
+
+// A triple of near edges whose normals are far apart, so that its centre is well conditioned:
+// the first edge, the one facing it most, and the one that spans the widest triangle of normals.
+std::array<int, 3> spreadTriple(const std::vector<Edge>& edges, const std::vector<int>& near)
+{
+    const Edge& a = edges[static_cast<std::size_t>(near.front())];
+    int b = near.front(), c = near.front();
+    double facing = HUGE_VAL;
+    for (int k : near)
+        if (const double d =
+                a.nx * edges[static_cast<std::size_t>(k)].nx + a.ny * edges[static_cast<std::size_t>(k)].ny;
+            d < facing) {
+            facing = d;
+            b = k;
+        }
+    const Edge& eb = edges[static_cast<std::size_t>(b)];
+    double widest = -1.0;
+    for (int k : near) {
+        const Edge& e = edges[static_cast<std::size_t>(k)];
+        if (const double area = std::abs((eb.nx - a.nx) * (e.ny - a.ny) - (eb.ny - a.ny) * (e.nx - a.nx));
+            area > widest) {
+            widest = area;
+            c = k;
+        }
+    }
+    std::array<int, 3> triple{near.front(), b, c};
+    std::sort(triple.begin(), triple.end());
+    return triple;
+}
+
+// The centres of the triple search over many near edges, found without trying every triple.
+// Take a well-conditioned triple's circle (x, r) and split the near edges into those on it
+// (within onCircle) and those off it. Any triple of edges on it has the centre x, up to
+// rounding: its centre y and radius solve n·y - rho = c for the three edges, which the circle
+// misses by at most onCircle each, so |y - x| <= onCircle * (sum of the normals' chords) /
+// |det|, at most about 4 * onCircle / g^2 for normals g apart, and its own rounding is of that
+// kind. So those triples add points that differ from x by rounding only, and the farthest pair
+// of all centres, with its midpoint, is that of x and the centres of the triples with an edge
+// off the circle. False when those are too many or there is no such triple.
+bool centresOfManyNearEdges(const std::vector<Edge>& edges, const std::vector<int>& near, std::vector<Centre>& found)
+{
+    found.clear();
+    const auto circleOf = [&](const std::vector<int>& pool, Centre& x) {
+        if (pool.size() < 3)
+            return false;
+        const std::array<int, 3> t = spreadTriple(edges, pool);
+        return t[0] != t[1] && t[1] != t[2]
+               && equallyFar(edges[static_cast<std::size_t>(t[0])], edges[static_cast<std::size_t>(t[1])],
+                             edges[static_cast<std::size_t>(t[2])], x)
+               && fitsInside(edges, x);
+    };
+    const auto markOff = [&](const Centre& x, std::vector<char>& off) {
+        off.assign(near.size(), 0);
+        std::size_t count = 0;
+        for (std::size_t k = 0; k < near.size(); ++k)
+            if (std::abs(edges[static_cast<std::size_t>(near[k])].distance(x.u, x.v) - x.r) > onCircle) {
+                off[k] = 1;
+                ++count;
+            }
+        return count;
+    };
+    thread_local std::vector<char> off, otherOff;
+    thread_local std::vector<int> pool;
+    // A few starting edges spread round the polygon, so that a triple of edges of one circle
+    // is found where some near edges are off it; the circle that leaves the fewest off is used.
+    Centre x;
+    std::size_t offCount = near.size() + 1;
+    for (std::size_t start = 0; start < 5 && offCount > 0; ++start) {
+        pool.assign(near.begin() + static_cast<std::ptrdiff_t>(start * near.size() / 5), near.end());
+        pool.insert(pool.end(), near.begin(), near.begin() + static_cast<std::ptrdiff_t>(start * near.size() / 5));
+        Centre y;
+        if (!circleOf(pool, y))
+            continue;
+        if (const std::size_t count = markOff(y, otherOff); count < offCount) {
+            x = y;
+            offCount = count;
+            off.swap(otherOff);
+        }
+    }
+    if (offCount > near.size())
+        return false;
+    if (offCount * near.size() * near.size() / 2 > mostOffTriples)
+        return false;
+    found.push_back(x);
+    double best = x.r;
+    const auto tryTriple = [&](std::size_t i, std::size_t j, std::size_t k) {
+        Centre c;
+        if (!equallyFar(edges[static_cast<std::size_t>(near[i])], edges[static_cast<std::size_t>(near[j])],
+                        edges[static_cast<std::size_t>(near[k])], c)
+            || c.r < best - 1e-9 || !fitsInside(edges, c))
+            return;
+        best = std::max(best, c.r);
+        found.push_back(c);
+    };
+    // Only the triples with an edge off the circle, in the order of the plain search.
+    thread_local std::vector<std::size_t> offAt;
+    offAt.clear();
+    for (std::size_t k = 0; k < near.size(); ++k)
+        if (off[k])
+            offAt.push_back(k);
+    const std::size_t n = near.size();
+    for (std::size_t i = 0; i < n && !offAt.empty(); ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            if (off[i] || off[j]) {
+                for (std::size_t k = j + 1; k < n; ++k)
+                    tryTriple(i, j, k);
+                continue;
+            }
+            for (auto k = std::upper_bound(offAt.begin(), offAt.end(), j); k != offAt.end(); ++k)
+                tryTriple(i, j, *k);
+        }
+    std::erase_if(found, [&](const Centre& c) { return c.r < best - 1e-9; });
+    return true;
+}
+
+// Very many near edges not on one circle have centres that differ by rounding and ties only:
+// an even selection of them stands for all, so the work stays bounded.
+void evenSelection(std::vector<int>& near)
+{
+    thread_local std::vector<int> every;
+    every.swap(near);
+    near.clear();
+    for (std::size_t k = 0; k < mostNearEdges; ++k)
+        near.push_back(every[k * every.size() / mostNearEdges]);
 }
 
 // Below this many edges every triple is tried.
@@ -536,7 +659,12 @@ Point poleOfInaccessibility(const std::vector<Point>& polygon, const Window& win
         among.resize(edges.size());
         std::iota(among.begin(), among.end(), 0);
     }
-    largestCircles(edges, among, centres);
+    if (among.size() <= mostNearEdges)
+        largestCircles(edges, among, centres);
+    else if (!centresOfManyNearEdges(edges, among, centres)) {
+        evenSelection(among);
+        largestCircles(edges, among, centres);
+    }
     if (centres.empty()) {
         Point mean{0.0, 0.0};
         for (const Point& p : polygon) {

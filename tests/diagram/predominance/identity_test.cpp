@@ -313,6 +313,61 @@ TEST(Label, DegenerateDomainsKeepTheTieRule)
     }
 }
 
+TEST(Label, RoundDomainsMatchEveryTriple)
+{
+    // Polygons cut round a circle, where every triple of edges gives the same centre to
+    // rounding: regular ones turned by odd angles, ones with every fifth side or corner moved
+    // out by less than the tie tolerance (near, but off the circle), and a stadium whose two
+    // round ends hold the ends of a segment of centres.
+    constexpr double pi = 3.14159265358979323846;
+    const Window w{-1.5, 16.5, -1.8, 1.8};
+    using Lines = std::vector<std::pair<double, double>>;
+    const auto round = [&](int sides, double turn, double radius, double moved) {
+        Lines lines;
+        for (int k = 0; k < sides; ++k)
+            lines.push_back({2 * pi * k / sides + turn, radius + (k % 5 == 0 ? moved : 0.0)});
+        return cutDomain(lines, w);
+    };
+    // Two circles of radius 0.2 joined by their common tangents: the edges of each end touch
+    // its circle, whose centres are the ends of the segment of centres.
+    const auto stadium = [&](int sidesPerEnd) {
+        Lines lines;
+        for (int end = 0; end < 2; ++end)
+            for (int k = 0; k < sidesPerEnd; ++k) {
+                const double outwards = pi * (k / static_cast<double>(sidesPerEnd) + end - 0.5);
+                lines.push_back({outwards + pi, 0.2 + 0.2 * std::abs(std::cos(outwards))});
+            }
+        return cutDomain(lines, w);
+    };
+    // Corners moved out by 4e-10 (the sides beside them tilt a little), every fifth.
+    const auto movedCorners = [&](int sides) {
+        std::vector<Point> polygon;
+        for (int k = 0; k < sides; ++k) {
+            const double angle = 2 * pi * k / sides + 0.2, radius = 0.4 + (k % 5 == 0 ? 4e-10 : 0.0);
+            polygon.push_back({w.phMin + (0.5 + radius * std::cos(angle)) * w.width(),
+                               w.eMin + (0.5 + radius * std::sin(angle)) * w.height()});
+        }
+        return polygon;
+    };
+    const std::vector<std::pair<std::string, std::vector<Point>>> cases{
+        {"44 sides", round(44, 0.1, 0.4, 0.0)},
+        {"44 sides turned", round(44, 0.37, 0.45, 0.0)},
+        {"60 sides", round(60, 0.1, 0.4, 0.0)},
+        {"60 sides turned", round(60, 1.3, 0.3, 0.0)},
+        {"200 sides", round(200, 0.1, 0.4, 0.0)},
+        {"48 sides, some moved out", round(48, 0.2, 0.4, 4e-10)},
+        {"45 sides, some corners moved out", movedCorners(45)},
+        {"stadium", stadium(30)},
+    };
+    for (const auto& [name, polygon] : cases) {
+        SCOPED_TRACE(name);
+        const Point got = poleOfInaccessibility(polygon, w);
+        const Point want = testing::referencePole(polygon, w);
+        EXPECT_NEAR(got.ph, want.ph, 1e-12);
+        EXPECT_NEAR(got.e, want.e, 1e-12);
+    }
+}
+
 TEST(Label, DomainsOfThousandsOfEdges)
 {
     // The hostile sizes that took the triple search minutes: the label is the centre of the

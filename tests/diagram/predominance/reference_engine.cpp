@@ -210,6 +210,30 @@ std::vector<Centre> largestCircles(const std::vector<Edge>& edges)
     return found;
 }
 
+// The corners of the points' convex hull (monotone chain), or the one point they all are.
+std::vector<Centre> convexHull(std::vector<Centre> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const Centre& a, const Centre& b) { return a.u < b.u || (a.u == b.u && a.v < b.v); });
+    const auto turn = [](const Centre& o, const Centre& a, const Centre& b) {
+        return (a.u - o.u) * (b.v - o.v) - (a.v - o.v) * (b.u - o.u);
+    };
+    std::vector<Centre> hull;
+    for (int pass = 0; pass < 2; ++pass) {
+        const std::size_t start = hull.size();
+        for (const Centre& p : points) {
+            while (hull.size() >= start + 2 && turn(hull[hull.size() - 2], hull.back(), p) <= 0.0)
+                hull.pop_back();
+            hull.push_back(p);
+        }
+        hull.pop_back();
+        std::reverse(points.begin(), points.end());
+    }
+    if (hull.empty())
+        hull.push_back(points.front());
+    return hull;
+}
+
 } // namespace
 
 Point referencePole(const std::vector<Point>& polygon, const Window& window)
@@ -225,10 +249,13 @@ Point referencePole(const std::vector<Point>& polygon, const Window& window)
         }
         return mean;
     }
-    Centre from = centres.front(), to = centres.front();
+    // The farthest pair lies on the centres' convex hull, which is all that is searched: a
+    // round domain has a million triples.
+    const std::vector<Centre> hull = convexHull(centres);
+    Centre from = hull.front(), to = hull.front();
     double farthest = -1.0;
-    for (const Centre& a : centres)
-        for (const Centre& b : centres)
+    for (const Centre& a : hull)
+        for (const Centre& b : hull)
             if (const double d = std::hypot(a.u - b.u, a.v - b.v); d > farthest) {
                 farthest = d;
                 from = a;
