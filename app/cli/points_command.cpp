@@ -10,6 +10,7 @@
 #include "diagram/predominance/measured_points.h"
 #include "diagram/predominance/predominance_run.h"
 #include "diagram/systems/boundary_reaction.h"
+#include "diagram/systems/corrosion_border.h"
 #include "workspace/data_files.h"
 #include "workspace/data_tables.h"
 #include "workspace/element_vocabulary.h"
@@ -100,12 +101,10 @@ std::optional<int> PointsCommand::run() const
 int PointsCommand::runPoints() const
 {
     const Options& o = options_;
-    // The kind column then says how the metal fares at the point, by direct evaluation.
+    // With --corrosion the point is read on the corrosion map instead: its region, kind and nearest border.
     std::optional<double> criterion;
     if (Status s = corrosionCriterionOf(o.systems, criterion); !s)
         return fail(s.message());
-    SystemsOptions mapOptions = o.systems;
-    mapOptions.corrosion.clear();
     std::optional<double> mapTemperature;
     if (!o.temperature.empty()) {
         double t = 0.0;
@@ -142,7 +141,7 @@ int PointsCommand::runPoints() const
         auto found = maps.find(t);
         if (found == maps.end()) {
             MapAt map;
-            if (Status s = mapAt(element, ligands, mapOptions, request, t, map); !s)
+            if (Status s = mapAt(element, ligands, o.systems, request, t, map); !s)
                 return fail(s.message());
             found = maps.emplace(t, std::move(map)).first;
         }
@@ -167,15 +166,24 @@ int PointsCommand::runPoints() const
             out += "outside the map,,,\n";
             continue;
         }
-        std::string kind = place.dissolved ? "dissolved" : "solid";
         if (criterion) {
-            const auto fate = systems::corrosionAt(map.systems.prepared, request.scale, *criterion, point.ph, e);
-            if (!fate)
+            // Domain, margin and boundary then describe the corrosion map's regions and borders.
+            const auto reading = map.systems.corrosion
+                                     ? systems::readCorrosionAt(map.systems.prepared, *map.systems.corrosion,
+                                                                result.window, request.scale, point.ph, e)
+                                     : std::nullopt;
+            if (!reading)
                 return fail("--corrosion: " + element.system.element.name
                             + " has no solid under this condition, so there is no corrosion map");
-            kind = systems::corrosionKindName(fate->kind);
+            out += csvField(reading->domain) + ',' + systems::corrosionKindName(reading->place.kind) + ',';
+            if (reading->hasBorder)
+                out += fixed(1000.0 * reading->margin, 1) + ',' + csvField(reading->reaction.text);
+            else
+                out += ',';
+            out += '\n';
+            continue;
         }
-        out += csvField(place.species) + ',' + kind + ',';
+        out += csvField(place.species) + ',' + (place.dissolved ? "dissolved" : "solid") + ',';
         if (place.hasBoundary)
             out += fixed(1000.0 * place.margin, 1) + ','
                    + csvField(reactionAcross(map.systems.prepared, request.scale, o.logActivity, point.ph, e,

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numeric>
 
+#include "diagram/systems/corrosion_border.h"
 #include "diagram/systems/systems_corrosion.h"
 #include "diagram/systems/systems_solubility.h"
 
@@ -178,12 +179,19 @@ std::optional<std::string> measuredPointText(const MapScene& scene, const MapLay
                        + fixed(nearest->ph, 2) + ", E " + fixed(nearest->e, 3) + " V";
     if (!place.inside)
         return text + ", outside the map";
-    text += ", in " + place.species;
     const pd::Scale scale = scene.result->scale;
+    // On a corrosion map the point is read among its regions and their borders.
     if (scene.corrosion && scene.prepared)
-        if (const auto at =
-                systems::corrosionAt(*scene.prepared, scale, scene.corrosion->criterion, nearest->ph, nearest->e))
-            text += std::string(" (") + systems::corrosionKindName(at->kind) + ")";
+        if (const auto reading = systems::readCorrosionAt(*scene.prepared, *scene.corrosion, layout.window, scale,
+                                                          nearest->ph, nearest->e)) {
+            text += ", in " + reading->domain + " (" + systems::corrosionKindName(reading->place.kind) + ")";
+            if (!reading->hasBorder)
+                return text;
+            text += ", " + fixed(1000.0 * reading->margin, 1) + " mV to " + reading->acrossDomain + " ("
+                    + systems::corrosionKindName(reading->across.kind) + ")";
+            return reading->reaction.text.empty() ? text : text + ": " + reading->reaction.text;
+        }
+    text += ", in " + place.species;
     if (!place.hasBoundary)
         return text;
     text += ", " + fixed(1000.0 * place.margin, 1) + " mV to " + place.across;

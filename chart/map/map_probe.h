@@ -36,9 +36,10 @@ struct PointReading {
 
 PointReading readPoint(const MapScene& scene, const MapLayout& layout, const QPointF& device);
 
-// The measured point within `reach` pixels of the pointer: its label, the domain it lies in
-// (and, on a corrosion map, the kind there), the margin to the nearest boundary above or
-// below it in mV and that boundary's reaction; nothing away from every point.
+// The measured point within `reach` pixels of the pointer: its label, the domain it lies in,
+// the margin to the nearest boundary above or below it in mV and that boundary's reaction; on
+// a corrosion map its region and kind, and the margin to the map's nearest border; nothing
+// away from every point.
 std::optional<std::string> measuredPointText(const MapScene& scene, const MapLayout& layout, const QPointF& device,
                                              double reach);
 

@@ -58,7 +58,18 @@ public:
             const double x = p.metalAtoms;
             terms_.push_back({std::log10(x) + x * (s.c - forms[k].c) / rtLn10, x * (s.ph - forms[k].ph) / rtLn10,
                               x * (s.e - forms[k].e) / rtLn10});
+            participants_.push_back(static_cast<int>(k));
         }
+    }
+
+    // The dissolved species holding most of the metal at p; -1 when there is none.
+    int carrier(const Point& p) const
+    {
+        int best = -1;
+        for (std::size_t k = 0; k < terms_.size(); ++k)
+            if (best < 0 || terms_[k].at(p.ph, p.e) > terms_[static_cast<std::size_t>(best)].at(p.ph, p.e))
+                best = static_cast<int>(k);
+        return best < 0 ? -1 : participants_[static_cast<std::size_t>(best)];
     }
 
     double at(const Point& p) const
@@ -108,6 +119,7 @@ public:
 
 private:
     std::vector<LinearForm> terms_;
+    std::vector<int> participants_; // of each term
 };
 
 Point lerp(const Point& a, const Point& b, double t)
@@ -859,7 +871,9 @@ std::optional<CorrosionPlace> corrosionAt(const PreparedSystem& system, Scale sc
             solid = static_cast<int>(k);
     CorrosionPlace place;
     place.stableSolid = solid;
-    place.logSolubility = PieceSolubility(system, forms, solid).at({ph, e});
+    const PieceSolubility solubility(system, forms, solid);
+    place.logSolubility = solubility.at({ph, e});
+    place.carrier = solubility.carrier({ph, e});
     if (place.logSolubility < criterion) {
         place.kind = lowKindOf(system, solid);
         place.solid = solid;

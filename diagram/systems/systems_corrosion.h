@@ -45,6 +45,7 @@ struct CorrosionPlace {
     CorrosionKind kind = CorrosionKind::Corrosion;
     int solid = -1;       // as in CorrosionRegion: -1 where the metal corrodes
     int stableSolid = -1; // the most stable solid there, whatever the kind
+    int carrier = -1;     // the dissolved species holding most of S there; -1 when the metal has none
     double logSolubility = 0.0;
 };
 

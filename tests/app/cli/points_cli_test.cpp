@@ -146,3 +146,78 @@ TEST(PointsCommand, ShippedIronAtTwoTemperaturesAndWithSulfur)
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> fields(const std::string& line)
+{
+    std::vector<std::string> out(1);
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+} // namespace
+
+// Under --corrosion the domain, margin and boundary describe the corrosion map of dry iron at
+// 25 C (10^-6 mol/kg), each border placed by hand from the shipped Gibbs energies (FeSPE.CSV;
+// CODATA 2018 R and F, RT ln10/F = 0.0591597 V) and the total S of the nine dissolved species:
+// - Fe/Fe(2+) at 10^-6: E = G(Fe2+)/2F - 3(0.0591597) = -0.474189 - 0.177479 = -0.651668 V;
+// - Fe2O3/Fe(2+): E = 0.772923 - 0.177479 pH - 0.0591597 log m(Fe2+); at pH 4, 0.417977 V;
+//   at pH 7 FeOH(+) holds 10^(7 - 9.315) of the iron, so log m(Fe2+) = -6.0021: -0.114341 V;
+// - Fe3O4/Fe2O3 (solid to solid): E = 0.159812 - 0.0591597 pH, -0.431785 V at pH 10;
+// - Fe/HFeO2(-) at pH 14: E = 0.389742 - 0.0887396 pH - 0.177479 = -1.030091 V;
+// - above Fe at pH 10, S = m(FeOH+) + m(HFeO2-) + m(Fe(OH)2) + m(Fe2+) reaches 10^-6 at
+//   -0.684057 V, below the Fe/Fe3O4 line (-0.677): the metal corrodes in a sliver there;
+// - at pH 12 Fe3O4 gives way to HFeO2(-) below at -0.624889 V and to Fe2O3 above at -0.550100 V.
+TEST(PointsCommand, UnderCorrosionTheMarginIsToTheCorrosionMapsNearestBorder)
+{
+    const struct {
+        const char* row;
+        const char* domain;
+        const char* kind;
+        double marginMv;
+        const char* boundary;
+    } cases[] = {
+        {"a,25,4,-0.6,SHE", "Fe(2+)", "corrosion", -51.668, "2e + Fe(2+) = Fe"},
+        {"b,25,4,0,SHE", "Fe(2+)", "corrosion", 417.977, "2e + Fe2O3 + 6H(+) = 2Fe(2+) + 3H2O"},
+        {"c,25,7,0.3,SHE", "Fe2O3", "passivation", -414.341, "2e + Fe2O3 + 6H(+) = 2Fe(2+) + 3H2O"},
+        {"d,25,10,-0.5,SHE", "Fe3O4", "passivation", 68.215, "2e + 3Fe2O3 + 2H(+) = 2Fe3O4 + H2O"},
+        {"e,25,10,-0.7,SHE", "Fe", "immunity", 15.943, "2e + HFeO2(-) + 3H(+) = Fe + 2H2O"},
+        {"f,25,14,-0.9,SHE", "HFeO2(-)", "corrosion", -130.091, "2e + HFeO2(-) + 3H(+) = Fe + 2H2O"},
+        {"g,25,12,-0.6,SHE", "Fe3O4", "passivation", -24.889, "2e + Fe3O4 + 2H2O = 3HFeO2(-) + H(+)"},
+    };
+    std::string rows;
+    for (const auto& c : cases)
+        rows += std::string(c.row) + "\n";
+    rows += "far,25,7,2.5,SHE\n";
+    for (const char* scale : {"she-t", "rhe"}) {
+        // Point and borders move together from one scale to another: the margins stay.
+        const CommandOutcome r =
+            points("Iron", rows, std::string("--condition dry --corrosion --scale ") + scale, shipped);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> out = lines(r.out);
+        ASSERT_EQ(out.size(), std::size(cases) + 2) << r.out;
+        EXPECT_EQ(out[0], "label,t_c,ph,e_map_v,domain,kind,margin_mv,boundary");
+        for (std::size_t k = 0; k < std::size(cases); ++k) {
+            const std::vector<std::string> f = fields(out[k + 1]);
+            ASSERT_EQ(f.size(), 8u) << out[k + 1];
+            EXPECT_EQ(f[4], cases[k].domain) << out[k + 1];
+            EXPECT_EQ(f[5], cases[k].kind) << out[k + 1];
+            EXPECT_NEAR(std::stod(f[6]), cases[k].marginMv, 0.06) << scale << ": " << out[k + 1];
+            EXPECT_EQ(f[7], cases[k].boundary) << out[k + 1];
+        }
+        EXPECT_EQ(out.back().substr(out.back().find(",outside")), ",outside the map,,,") << out.back();
+    }
+    // Without --corrosion the same point is read on the predominance map: Fe3O4 borders Fe there.
+    const CommandOutcome plain = points("Iron", "e,25,10,-0.7,SHE\n", "--condition dry", shipped);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    EXPECT_EQ(lines(plain.out)[1], "e,25,10,-0.7000,Fe,solid,22.6,8e + Fe3O4 + 8H(+) = 3Fe + 4H2O");
+}

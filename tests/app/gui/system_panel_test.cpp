@@ -370,6 +370,32 @@ TEST_F(SystemPanelTest, AnImportedSilverChloridePointIsConverted)
     EXPECT_NEAR(map.placedPoints()[0].e, -1.2, 2e-6);
 }
 
+// On the corrosion map the hover on a point says its region and the margin to the map's nearest
+// border, not the predominance boundary: wet iron at 25 °C, 10^-6 mol/kg, the borders as the
+// points command's table places them by hand (Fe/Fe(2+) at -0.651727 V at pH 7, Fe(OH)3/Fe(2+)
+// at -0.251989 V at pH 9).
+TEST_F(SystemPanelTest, OnTheCorrosionMapAPointIsReadAgainstTheMapsBorders)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("plant.csv")).toStdString();
+    std::ofstream(path, std::ios::binary) << "label,t_c,ph,e_v,electrode\nP1,25,7,-1.2,SHE\nP2,25,9,0.5,SHE\n";
+    prompts->openAnswer = path;
+    MapView& map = showMap(QStringLiteral("Iron"), "optWet");
+    child<QAction>(chart, "mnuImportMeasurements")->trigger();
+    child<QAction>(chart, "mnuCorrosionMap")->trigger();
+    settle(map);
+    ASSERT_TRUE(prompts->messages.empty()) << prompts->messages.front();
+    const map::MapScene scene = map.scene();
+    ASSERT_NE(scene.corrosion, nullptr);
+    const map::MapLayout layout = map::layoutMap(scene, QRectF(map.rect()));
+    EXPECT_EQ(map.readingAt(layout.toDevice({7.0, -1.2})).toStdString(),
+              "point P1: pH 7.00, E \u22121.200 V, in Fe (immunity), 548.3 mV to Fe(2+) (corrosion): 2e + Fe(2+) = Fe");
+    EXPECT_EQ(map.readingAt(layout.toDevice({9.0, 0.5})).toStdString(),
+              "point P2: pH 9.00, E 0.500 V, in Fe(OH)3 (passivation), \u2212752.0 mV to Fe(2+) (corrosion): e + "
+              "Fe(OH)3 + 3H(+) = Fe(2+) + 3H2O");
+}
+
 // Not a check: with VELMORA_SCREENSHOTS=DIR it saves the README's pictures of the windows
 // (copper in seawater as a corrosion map with measured points, 25 and 80 °C).
 TEST_F(SystemPanelTest, ReadmeScreenshots)
