@@ -56,6 +56,8 @@ public:
     bool loaded() const { return metal_.has_value(); }
     // The metal's catalogue prefix ("Cu"), under which its choices are kept.
     std::string metalPrefix() const { return metal_ ? metal_->element.prefix : std::string(); }
+    // Its condition as the command line names it ("wet"; empty for a one-condition metal).
+    std::string condition() const { return metal_ ? metal_->condition : std::string(); }
     const std::vector<LigandOffer>& ligands() const { return offers_; }
     // The species the choice's ligands bring, with the metal's own, in the engine's order:
     // for the list of species to leave out.

@@ -196,7 +196,7 @@ void ChartViews::buildSystemPanel()
     panel_->onChanged = [this](const map::SystemChoice& choice) { map_->setSystemChoice(choice); };
     map_->onSystemLoaded = [this] {
         if (const map::SystemSource* source = map_->systemSource())
-            panel_->showMetal(source->metalPrefix(), source->ligands());
+            panel_->showMetal(source->metalPrefix(), source->condition(), source->ligands());
         else {
             panel_->showNothing(QStringLiteral("The ligand files of this element could not be read."));
             map_->setSystemChoice({});

@@ -27,9 +27,22 @@ constexpr double kDefaultTotal = -3.0;
 constexpr double kLowestCriterion = -10.0;
 constexpr double kHighestCriterion = 0.0;
 
-QString keyOf(const std::string& metal, const QString& rest)
+QString metalGroup(const std::string& metal)
 {
-    return QStringLiteral("system/") + QString::fromStdString(metal) + '/' + rest;
+    return QStringLiteral("system/") + QString::fromStdString(metal);
+}
+
+QString conditionGroup(const std::string& metal, const std::string& condition)
+{
+    return condition.empty() ? metalGroup(metal) : metalGroup(metal) + '/' + QString::fromStdString(condition);
+}
+
+bool holdsValues(QSettings& settings, const QString& group)
+{
+    settings.beginGroup(group);
+    const bool any = !settings.allKeys().isEmpty();
+    settings.endGroup();
+    return any;
 }
 
 QString modelKey(systems::ActivityModel model)
@@ -55,46 +68,53 @@ const std::vector<SaltPreset>& saltPresets()
     return presets;
 }
 
-void saveSystemChoice(QSettings& settings, const std::string& metal, const map::SystemChoice& choice)
+void saveSystemChoice(QSettings& settings, const std::string& metal, const std::string& condition,
+                      const map::SystemChoice& choice)
 {
-    settings.remove(keyOf(metal, QStringLiteral("ligands")));
+    const QString group = conditionGroup(metal, condition);
+    const auto keyOf = [&](const QString& rest) { return group + '/' + rest; };
+    settings.remove(keyOf(QStringLiteral("ligands")));
     for (const systems::Ligand& ligand : choice.ligands)
-        settings.setValue(keyOf(metal, QStringLiteral("ligands/") + QString::fromStdString(ligand.symbol)),
-                          ligand.logTotal);
-    settings.setValue(keyOf(metal, QStringLiteral("ionicStrength")), choice.ionicStrength);
-    settings.setValue(keyOf(metal, QStringLiteral("model")), modelKey(choice.model));
-    settings.setValue(keyOf(metal, QStringLiteral("solubility")), choice.solubility);
-    settings.setValue(keyOf(metal, QStringLiteral("criterion")), choice.criterion);
+        settings.setValue(keyOf(QStringLiteral("ligands/") + QString::fromStdString(ligand.symbol)), ligand.logTotal);
+    settings.setValue(keyOf(QStringLiteral("ionicStrength")), choice.ionicStrength);
+    settings.setValue(keyOf(QStringLiteral("model")), modelKey(choice.model));
+    settings.setValue(keyOf(QStringLiteral("solubility")), choice.solubility);
+    settings.setValue(keyOf(QStringLiteral("criterion")), choice.criterion);
     QStringList without;
     for (const std::string& name : choice.without)
         without << QString::fromStdString(name);
-    settings.setValue(keyOf(metal, QStringLiteral("without")), without);
+    settings.setValue(keyOf(QStringLiteral("without")), without);
 }
 
-map::SystemChoice loadSystemChoice(QSettings& settings, const std::string& metal,
+map::SystemChoice loadSystemChoice(QSettings& settings, const std::string& metal, const std::string& condition,
                                    const std::vector<map::LigandOffer>& offers)
 {
+    // A condition not chosen for yet starts from the metal's own choice, as earlier versions
+    // kept it for all its conditions together.
+    QString group = conditionGroup(metal, condition);
+    if (!holdsValues(settings, group))
+        group = metalGroup(metal);
+    const auto keyOf = [&](const QString& rest) { return group + '/' + rest; };
     map::SystemChoice choice;
     for (const map::LigandOffer& offer : offers) {
-        const QVariant total =
-            settings.value(keyOf(metal, QStringLiteral("ligands/") + QString::fromStdString(offer.symbol)));
+        const QVariant total = settings.value(keyOf(QStringLiteral("ligands/") + QString::fromStdString(offer.symbol)));
         bool ok = false;
         const double value = total.toDouble(&ok);
         if (total.isValid() && ok && std::isfinite(value))
             choice.ligands.push_back({offer.symbol, offer.name, std::clamp(value, kLowestTotal, kHighestTotal)});
     }
-    choice.model = settings.value(keyOf(metal, QStringLiteral("model"))).toString() == QStringLiteral("davies")
+    choice.model = settings.value(keyOf(QStringLiteral("model"))).toString() == QStringLiteral("davies")
                        ? systems::ActivityModel::Davies
                        : systems::ActivityModel::BDot;
     const double limit = systems::ionicStrengthLimit(choice.model);
-    const double strength = settings.value(keyOf(metal, QStringLiteral("ionicStrength")), 0.0).toDouble();
+    const double strength = settings.value(keyOf(QStringLiteral("ionicStrength")), 0.0).toDouble();
     choice.ionicStrength = std::isfinite(strength) ? std::clamp(strength, 0.0, limit) : 0.0;
-    choice.solubility = settings.value(keyOf(metal, QStringLiteral("solubility")), false).toBool();
+    choice.solubility = settings.value(keyOf(QStringLiteral("solubility")), false).toBool();
     const double criterion =
-        settings.value(keyOf(metal, QStringLiteral("criterion")), systems::defaultCorrosionCriterion).toDouble();
+        settings.value(keyOf(QStringLiteral("criterion")), systems::defaultCorrosionCriterion).toDouble();
     choice.criterion = std::isfinite(criterion) ? std::clamp(criterion, kLowestCriterion, kHighestCriterion)
                                                 : systems::defaultCorrosionCriterion;
-    for (const QString& name : settings.value(keyOf(metal, QStringLiteral("without"))).toStringList())
+    for (const QString& name : settings.value(keyOf(QStringLiteral("without"))).toStringList())
         choice.without.push_back(name.toStdString());
     return choice;
 }
@@ -240,13 +260,15 @@ void SystemPanel::buildLigandRows(const std::vector<map::LigandOffer>& offers)
     }
 }
 
-void SystemPanel::showMetal(const std::string& metal, const std::vector<map::LigandOffer>& offers)
+void SystemPanel::showMetal(const std::string& metal, const std::string& condition,
+                            const std::vector<map::LigandOffer>& offers)
 {
     metal_ = metal;
+    condition_ = condition;
     filling_ = true;
     buildLigandRows(offers);
     QSettings settings;
-    choice_ = loadSystemChoice(settings, metal, offers);
+    choice_ = loadSystemChoice(settings, metal, condition, offers);
     setEnabled(true);
     note_->setText(offers.empty() ? QStringLiteral("This metal has no ligand files; the salt and the species "
                                                    "list still apply.")
@@ -393,7 +415,7 @@ void SystemPanel::changed()
     showChoice();
     filling_ = false;
     QSettings settings;
-    saveSystemChoice(settings, metal_, choice_);
+    saveSystemChoice(settings, metal_, condition_, choice_);
     if (onChanged)
         onChanged(choice_);
 }

@@ -28,21 +28,25 @@ struct SaltPreset {
 };
 const std::vector<SaltPreset>& saltPresets();
 
-// A metal's choice kept between sessions, under its catalogue prefix.
-void saveSystemChoice(QSettings& settings, const std::string& metal, const map::SystemChoice& choice);
-// The kept choice, of the ligands offered only; the default is the metal alone in pure water.
-map::SystemChoice loadSystemChoice(QSettings& settings, const std::string& metal,
+// A metal's choice kept between sessions, under its catalogue prefix and, for a metal with
+// conditions, the condition ("wet", "dry", "superdry"; empty for a one-condition metal).
+void saveSystemChoice(QSettings& settings, const std::string& metal, const std::string& condition,
+                      const map::SystemChoice& choice);
+// The kept choice, of the ligands offered only. A condition with nothing kept yet takes the
+// metal's choice kept without a condition; the default is the metal alone in pure water.
+map::SystemChoice loadSystemChoice(QSettings& settings, const std::string& metal, const std::string& condition,
                                    const std::vector<map::LigandOffer>& offers);
 
 // The system panel beside the map: a check box per ligand with its log total (spin box and
 // slider), the ionic strength with presets, the activity model, the solubility contours and
-// the species to leave out. Every change goes to onChanged at once and is kept per metal.
+// the species to leave out. Every change goes to onChanged at once and is kept per metal and
+// condition.
 class SystemPanel : public QWidget {
 public:
     explicit SystemPanel(QWidget* parent = nullptr);
 
-    // Another metal: its ligands, and its kept choice restored (onChanged called with it).
-    void showMetal(const std::string& metal, const std::vector<map::LigandOffer>& offers);
+    // Another metal or condition: its ligands, and its kept choice restored (onChanged called with it).
+    void showMetal(const std::string& metal, const std::string& condition, const std::vector<map::LigandOffer>& offers);
     // No metal with ligands: the controls are disabled and say why.
     void showNothing(const QString& why);
     const map::SystemChoice& choice() const { return choice_; }
@@ -67,6 +71,7 @@ private:
     void changed();
 
     std::string metal_;
+    std::string condition_;
     map::SystemChoice choice_;
     bool filling_ = false;
     QWidget* ligandBox_ = nullptr;

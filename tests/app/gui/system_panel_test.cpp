@@ -233,6 +233,48 @@ TEST_F(SystemPanelTest, TheChoiceIsKeptPerMetal)
     EXPECT_NE(title(iron).find("S 10^\u22122.25, I = 0.3, B-dot"), std::string::npos) << title(iron);
 }
 
+// Iron wet and dry keep a choice each (their solids differ, and so does what a user leaves
+// out); a condition not chosen for yet starts from the one choice an earlier version kept for
+// the metal, so that it is not lost.
+TEST_F(SystemPanelTest, TheChoiceIsKeptPerCondition)
+{
+    QSettings().setValue(QStringLiteral("system/Fe/ligands/C"), -2.5);
+    QSettings().setValue(QStringLiteral("system/Fe/ionicStrength"), 0.2);
+    const auto expectChoice = [&](const char* what, bool carbon, bool sulfur, double strength) {
+        EXPECT_EQ(child<QCheckBox>(chart, "chkLigandC")->isChecked(), carbon) << what;
+        if (carbon) {
+            EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(chart, "spnLigandC")->value(), -2.5) << what;
+        }
+        EXPECT_EQ(child<QCheckBox>(chart, "chkLigandS")->isChecked(), sulfur) << what;
+        if (sulfur) {
+            EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(chart, "spnLigandS")->value(), -2.25) << what;
+        }
+        EXPECT_DOUBLE_EQ(child<QDoubleSpinBox>(chart, "spnIonicStrength")->value(), strength) << what;
+    };
+    {
+        MapView& wet = showMap(QStringLiteral("Iron"), "optWet");
+        expectChoice("wet, from the metal's old choice", true, false, 0.2);
+        child<QCheckBox>(chart, "chkLigandC")->click();
+        child<QCheckBox>(chart, "chkLigandS")->click();
+        child<QDoubleSpinBox>(chart, "spnLigandS")->setValue(-2.25);
+        settle(wet);
+        ASSERT_NE(wet.systemRun(), nullptr) << wet.message().toStdString();
+    }
+    {
+        MapView& dry = showMap(QStringLiteral("Iron"), "optDry");
+        expectChoice("dry, from the metal's old choice", true, false, 0.2);
+        child<QDoubleSpinBox>(chart, "spnIonicStrength")->setValue(0.5);
+        settle(dry);
+    }
+    open(); // the next session
+    MapView& wet = showMap(QStringLiteral("Iron"), "optWet");
+    expectChoice("wet again", false, true, 0.2);
+    EXPECT_NE(title(wet).find("S 10^\u22122.25, I = 0.2, B-dot"), std::string::npos) << title(wet);
+    MapView& dry = showMap(QStringLiteral("Iron"), "optDry");
+    expectChoice("dry again", true, false, 0.5);
+    EXPECT_NE(title(dry).find("C 10^\u22122.5, I = 0.5, B-dot"), std::string::npos) << title(dry);
+}
+
 // View → Corrosion map draws the engine's regions for iron at 25 °C: the same regions, each
 // read as its kind under the pointer, the passivating solids named; the criterion redraws it.
 TEST_F(SystemPanelTest, TheCorrosionViewDrawsTheEnginesRegions)
@@ -444,15 +486,15 @@ TEST(SystemChoiceSettings, KeptValuesOutsideTheRangesAreBroughtInside)
     settings.setValue("system/Fe/ionicStrength", 0.9);
     settings.setValue("system/Fe/model", "davies");
     const map::SystemChoice choice =
-        loadSystemChoice(settings, "Fe", {{"S", "Sulfur"}, {"Cl", "Chlorine"}, {"C", "Carbon"}});
+        loadSystemChoice(settings, "Fe", "", {{"S", "Sulfur"}, {"Cl", "Chlorine"}, {"C", "Carbon"}});
     ASSERT_EQ(choice.ligands.size(), 1u);
     EXPECT_EQ(choice.ligands[0].symbol, "S");
     EXPECT_DOUBLE_EQ(choice.ligands[0].logTotal, 1.0);
     EXPECT_EQ(choice.model, systems::ActivityModel::Davies);
     EXPECT_DOUBLE_EQ(choice.ionicStrength, 0.5);
 
-    saveSystemChoice(settings, "Fe", choice);
-    const map::SystemChoice again = loadSystemChoice(settings, "Fe", {{"S", "Sulfur"}, {"Cl", "Chlorine"}});
+    saveSystemChoice(settings, "Fe", "", choice);
+    const map::SystemChoice again = loadSystemChoice(settings, "Fe", "", {{"S", "Sulfur"}, {"Cl", "Chlorine"}});
     ASSERT_EQ(again.ligands.size(), 1u);
     EXPECT_DOUBLE_EQ(again.ionicStrength, 0.5);
     QFile::remove(settings.fileName());
