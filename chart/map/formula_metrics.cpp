@@ -9,7 +9,21 @@ QFont scriptFont(const QFont& font)
 {
     QFont smaller = font;
     smaller.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pixelSize() * 0.72))));
-    return smaller;
+    return sharedFont(smaller);
+}
+
+QFont sharedFont(const QFont& font)
+{
+    // A map uses a handful; a few sizes of window, picture and page keep their own.
+    constexpr std::size_t kept = 32;
+    thread_local std::vector<QFont> fonts;
+    for (const QFont& known : fonts)
+        if (known == font && known.resolveMask() == font.resolveMask())
+            return known;
+    if (fonts.size() >= kept)
+        fonts.erase(fonts.begin());
+    fonts.push_back(font);
+    return font;
 }
 
 FormulaMetrics::Face& FormulaMetrics::face(const QFont& font)

@@ -15,6 +15,11 @@ namespace velmora::map {
 // The font raised and lowered runs are set in: 0.72 of the line's, in whole pixels.
 QFont scriptFont(const QFont& font);
 
+// An earlier object equal to `font`, where this thread made one: a copy keeps the face its
+// first use resolved, where a new object looks it up in the font database again, which costs
+// about as much as setting a short text.
+QFont sharedFont(const QFont& font);
+
 // Widths of set text, each string measured once per font: a layout tries the same names at
 // many places and over several passes, and shaping dominates its cost. Not shared between
 // threads; one per layout or drawing.

@@ -27,7 +27,7 @@ QFont mapFont(double pixels, bool bold = false)
     font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(std::max(1, static_cast<int>(std::lround(pixels))));
     font.setBold(bold);
-    return font;
+    return sharedFont(font);
 }
 
 // A step of 1, 2 or 5 times a power of ten giving about `count` intervals.

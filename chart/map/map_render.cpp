@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 namespace velmora::map {
@@ -34,18 +35,38 @@ QPen outlinePen(double width, int k)
     return pen;
 }
 
-void drawRuns(QPainter& painter, FormulaMetrics& metrics, const std::vector<FormulaRun>& runs, const QFont& font,
-              QPointF at)
+// The widths of the texts drawn, and the font the painter was given last: QPainter::setFont
+// resolves its font anew each time, and the next text then looks up its face again.
+class Typesetter {
+public:
+    explicit Typesetter(QPainter& painter) : painter_(painter) {}
+    void setFont(const QFont& font)
+    {
+        if (current_ && current_->isCopyOf(font))
+            return;
+        painter_.setFont(font);
+        current_ = font;
+    }
+    // After QPainter::restore, which sets back the font of its save.
+    void forget() { current_.reset(); }
+    FormulaMetrics metrics;
+
+private:
+    QPainter& painter_;
+    std::optional<QFont> current_;
+};
+
+void drawRuns(QPainter& painter, Typesetter& setter, const std::vector<FormulaRun>& runs, const QFont& font, QPointF at)
 {
-    const QFont& script = metrics.script(font);
+    const QFont& script = setter.metrics.script(font);
     const double px = font.pixelSize();
     for (const FormulaRun& run : runs) {
         const bool line = run.place == FormulaRun::Place::Line;
         const double shift = line ? 0.0 : (run.place == FormulaRun::Place::Below ? 0.28 * px : -0.42 * px);
         const QFont& set = line ? font : script;
-        painter.setFont(set);
+        setter.setFont(set);
         painter.drawText(QPointF(at.x(), at.y() + shift), QString::fromStdString(run.text));
-        at.rx() += metrics.advance(set, run.text);
+        at.rx() += setter.metrics.advance(set, run.text);
     }
 }
 
@@ -131,6 +152,13 @@ std::vector<QLineF> linesOf(const std::vector<BoundaryEdge>& edges)
 
 void drawFills(QPainter& painter, const MapScene& scene, const MapLayout& layout)
 {
+    // A system's fills without anti-aliasing: the pieces a ligand's tiles cut a species into
+    // then meet without the faint seam of two blended edges, every edge between two species
+    // lies under its boundary line, and the anti-aliased rasterizer costs more than the rest
+    // of the fills together.
+    const bool aliased = scene.prepared != nullptr;
+    if (aliased)
+        painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setPen(Qt::NoPen);
     for (const pd::Domain& domain : scene.filled().domains) {
         QPainterPath path;
@@ -140,6 +168,8 @@ void drawFills(QPainter& painter, const MapScene& scene, const MapLayout& layout
         painter.drawPath(path);
     }
     painter.setBrush(Qt::NoBrush);
+    if (aliased)
+        painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
 // The other levels: the boundaries that move with activity, each level in its own dash.
@@ -193,12 +223,59 @@ void drawTiles(QPainter& painter, const MapScene& scene, const MapLayout& layout
         drawAcrossFills(painter, scene, layout, MapLine::Tile, tilePen(layout.strokes.outline), layout.tileLines);
 }
 
+// The points of a polyline that keep it within `tolerance` of itself (Douglas–Peucker): a
+// contour traced cell by cell has several points to a pixel along its straight stretches.
+std::vector<int> keptPoints(const QPolygonF& line, double tolerance)
+{
+    const int n = static_cast<int>(line.size());
+    if (n < 3) {
+        std::vector<int> all(static_cast<std::size_t>(n));
+        std::iota(all.begin(), all.end(), 0);
+        return all;
+    }
+    std::vector<bool> kept(static_cast<std::size_t>(n), false);
+    kept.front() = kept.back() = true;
+    std::vector<std::pair<int, int>> spans{{0, n - 1}};
+    while (!spans.empty()) {
+        const auto [first, last] = spans.back();
+        spans.pop_back();
+        const QPointF a = line[first], d = line[last] - a;
+        const double length = std::hypot(d.x(), d.y());
+        double farthest = -1.0;
+        int at = -1;
+        for (int k = first + 1; k < last; ++k) {
+            const QPointF v = line[k] - a;
+            const double off =
+                length > 0.0 ? std::abs(d.x() * v.y() - d.y() * v.x()) / length : std::hypot(v.x(), v.y());
+            if (off > farthest) {
+                farthest = off;
+                at = k;
+            }
+        }
+        if (at < 0 || farthest <= tolerance)
+            continue;
+        kept[static_cast<std::size_t>(at)] = true;
+        spans.emplace_back(first, at);
+        spans.emplace_back(at, last);
+    }
+    std::vector<int> points;
+    for (int k = 0; k < n; ++k)
+        if (kept[static_cast<std::size_t>(k)])
+            points.push_back(k);
+    return points;
+}
+
+// Well under a pixel: the line drawn is the traced one to the eye.
+constexpr double kContourTolerance = 0.1;
+
 void drawContours(QPainter& painter, const MapScene& scene, const MapLayout& layout)
 {
     std::vector<QLineF> lines;
-    for (const MapLayout::ContourLine& contour : layout.contours)
-        for (int k = 0; k + 1 < contour.line.size(); ++k)
-            lines.emplace_back(contour.line[k], contour.line[k + 1]);
+    for (const MapLayout::ContourLine& contour : layout.contours) {
+        const std::vector<int> kept = keptPoints(contour.line, kContourTolerance);
+        for (std::size_t k = 0; k + 1 < kept.size(); ++k)
+            lines.emplace_back(contour.line[kept[k]], contour.line[kept[k + 1]]);
+    }
     if (!lines.empty())
         drawAcrossFills(painter, scene, layout, MapLine::Contour, contourPen(layout.strokes.outline), lines);
 }
@@ -341,13 +418,14 @@ void drawPoints(QPainter& painter, const MapLayout& layout)
     painter.setBrush(Qt::NoBrush);
 }
 
-void drawLabels(QPainter& painter, FormulaMetrics& metrics, const MapLayout& layout)
+void drawLabels(QPainter& painter, Typesetter& setter, const MapLayout& layout)
 {
     for (const PlacedLabel& label : layout.labels) {
         const bool large =
             label.kind == PlacedLabel::Kind::Name || (label.kind == PlacedLabel::Kind::Region && !label.smallText);
         QFont font = large ? layout.labelFont : layout.smallFont;
         font.setItalic(label.kind == PlacedLabel::Kind::WaterName || label.kind == PlacedLabel::Kind::BasisName);
+        font = sharedFont(font);
         const double r = 3.0 * layout.unit;
         if (label.rotation == 0.0) {
             if (label.halo) {
@@ -357,7 +435,7 @@ void drawLabels(QPainter& painter, FormulaMetrics& metrics, const MapLayout& lay
                 painter.setBrush(Qt::NoBrush);
             }
             painter.setPen(label.ink);
-            drawRuns(painter, metrics, label.runs, font, label.baseline);
+            drawRuns(painter, setter, label.runs, font, label.baseline);
             continue;
         }
         painter.save();
@@ -370,14 +448,15 @@ void drawLabels(QPainter& painter, FormulaMetrics& metrics, const MapLayout& lay
             painter.setBrush(Qt::NoBrush);
         }
         painter.setPen(label.ink);
-        drawRuns(painter, metrics, label.runs, font, label.baseline);
+        drawRuns(painter, setter, label.runs, font, label.baseline);
         painter.restore();
+        setter.forget();
     }
 }
 
-void drawLegend(QPainter& painter, FormulaMetrics& widths, const MapLayout& layout)
+void drawLegend(QPainter& painter, Typesetter& setter, const MapLayout& layout)
 {
-    const QFontMetricsF& metrics = widths.of(layout.smallFont);
+    const QFontMetricsF& metrics = setter.metrics.of(layout.smallFont);
     const double px = layout.smallFont.pixelSize();
     for (const LegendEntry& entry : layout.legend) {
         // The sample beside the first row of an entry broken over several.
@@ -388,7 +467,7 @@ void drawLegend(QPainter& painter, FormulaMetrics& widths, const MapLayout& layo
         switch (entry.sample) {
         case LegendEntry::Sample::Number:
             painter.setPen(Qt::black);
-            painter.setFont(layout.smallFont);
+            setter.setFont(layout.smallFont);
             painter.drawText(QPointF(entry.box.left() + 2.0 * px - metrics.horizontalAdvance(entry.mark), baseline),
                              entry.mark);
             break;
@@ -438,7 +517,7 @@ void drawLegend(QPainter& painter, FormulaMetrics& widths, const MapLayout& layo
         }
         painter.setPen(Qt::black);
         for (std::size_t row = 0; row < entry.rows.size(); ++row)
-            drawRuns(painter, widths, entry.rows[row], layout.smallFont,
+            drawRuns(painter, setter, entry.rows[row], layout.smallFont,
                      QPointF(entry.box.left() + 2.2 * px + 0.4 * px, baseline + rowHeight * static_cast<double>(row)));
     }
 }
@@ -470,12 +549,11 @@ void drawMap(QPainter& painter, const MapScene& scene, const MapLayout& layout)
     }
     drawAxes(painter, layout);
     drawPoints(painter, layout);
-    // Measured once per font and text across the labels, title and legend.
-    FormulaMetrics metrics;
-    drawLabels(painter, metrics, layout);
+    Typesetter setter(painter);
+    drawLabels(painter, setter, layout);
     painter.setPen(Qt::black);
-    drawRuns(painter, metrics, layout.titleRuns, layout.titleFont, layout.titleBaseline);
-    drawLegend(painter, metrics, layout);
+    drawRuns(painter, setter, layout.titleRuns, layout.titleFont, layout.titleBaseline);
+    drawLegend(painter, setter, layout);
     painter.restore();
 }
 
