@@ -96,7 +96,7 @@ Status readFrom(FieldReader& fields, std::vector<MeasuredPoint>& points)
         if (const TemperatureSpan span = electrodeSpan(point.electrode);
             point.temperatureC < span.lowC || point.temperatureC > span.highC)
             return rowFault(fields, line,
-                            std::string("the ") + electrodeName(point.electrode) + " potential is known here from "
+                            "the " + electrodeName(point.electrode) + " potential is known here from "
                                 + formatDouble(span.lowC) + " to " + formatDouble(span.highC) + " C, not at "
                                 + formatDouble(point.temperatureC) + " C");
         read.push_back(std::move(point));

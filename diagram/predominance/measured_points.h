@@ -15,7 +15,7 @@ struct MeasuredPoint {
     double temperatureC = 25.0;
     double ph = 7.0;
     double eMeasured = 0.0; // V against the electrode
-    Electrode electrode = Electrode::She;
+    ReferenceElectrode electrode;
     int line = 0; // of the file
     // The measured potential on the hydrogen electrode at the point's temperature, V.
     double eSheT() const { return eMeasured + electrodePotential(electrode, temperatureC, ph); }

@@ -41,6 +41,7 @@ TEST(PointsCommand, SmallMetalPointsLieWhereTheNernstEquationPutsThem)
     const std::string rows = "she,25,3,-0.4,SHE\n"
                              "sce,25,3,-0.6412,SCE\n"
                              "agcl,25,3,-0.5958,Ag/AgCl sat. KCl\n"
+                             "hgo,25,3,-0.507669,Hg/HgO 1 M NaOH\n"
                              "\"rhe, hot\",80,3,-0.1897826,RHE\n"
                              "sce hot,80,3,-0.599401,sce\n"
                              "deep,25,3,-1.5,SHE\n"
@@ -48,17 +49,18 @@ TEST(PointsCommand, SmallMetalPointsLieWhereTheNernstEquationPutsThem)
     const CommandOutcome r = points("Metal", rows, "", fixtures);
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> out = lines(r.out);
-    ASSERT_EQ(out.size(), 8u) << r.out;
+    ASSERT_EQ(out.size(), 9u) << r.out;
     EXPECT_EQ(out[0], "label,t_c,ph,e_map_v,domain,kind,margin_mv,boundary");
     EXPECT_EQ(out[1], "she,25,3,-0.4000,M(2+),dissolved,-36.6,2e + M(2+) = M");
     EXPECT_EQ(out[2], "sce,25,3,-0.4000,M(2+),dissolved,-36.6,2e + M(2+) = M");
-    // Ag/AgCl in saturated KCl is 0.195800 V at 25 C.
+    // Ag/AgCl in saturated KCl is 0.195800 V at 25 C, Hg/HgO in 1 M NaOH 0.107669 V.
     EXPECT_EQ(out[3], "agcl,25,3,-0.4000,M(2+),dissolved,-36.6,2e + M(2+) = M");
+    EXPECT_EQ(out[4], "hgo,25,3,-0.4000,M(2+),dissolved,-36.6,2e + M(2+) = M");
     // Both hot points are -0.4 V on the hydrogen electrode at 80 C (RHE: 3 × 0.0700725 V).
-    EXPECT_EQ(out[4].substr(out[4].find(",80,")), out[5].substr(out[5].find(",80,")));
-    EXPECT_EQ(out[4].rfind("\"rhe, hot\",80,3,-0.4000,", 0), 0u) << out[4];
-    EXPECT_EQ(out[6], "deep,25,3,-1.5000,M,solid,1063.4,2e + M(2+) = M");
-    EXPECT_EQ(out[7], "far,25,3,2.5000,outside the map,,,");
+    EXPECT_EQ(out[5].substr(out[5].find(",80,")), out[6].substr(out[6].find(",80,")));
+    EXPECT_EQ(out[5].rfind("\"rhe, hot\",80,3,-0.4000,", 0), 0u) << out[5];
+    EXPECT_EQ(out[7], "deep,25,3,-1.5000,M,solid,1063.4,2e + M(2+) = M");
+    EXPECT_EQ(out[8], "far,25,3,2.5000,outside the map,,,");
 
     const CommandOutcome unit = points("Metal", rows, "--log-activity 0 --scale rhe", fixtures);
     ASSERT_EQ(unit.status, 0) << unit.err;

@@ -395,21 +395,23 @@ TEST_F(SystemPanelTest, ImportedMeasurementsAreDrawnAndABadFileImportsNothing)
     EXPECT_FALSE(map.placedPoints()[2].hollow) << map.temperature();
 }
 
-// A point against a filled Ag/AgCl electrode lands at its potential on the hydrogen scale:
-// Ag/AgCl in 3.5 mol/L KCl lies 0.201367 V above it at 25 °C.
-TEST_F(SystemPanelTest, AnImportedSilverChloridePointIsConverted)
+// Points against filled electrodes land at their potentials on the hydrogen scale: Ag/AgCl
+// in 3.5 mol/L KCl lies 0.201367 V above it at 25 °C, Hg/HgO in 0.1 M NaOH 0.163262 V.
+TEST_F(SystemPanelTest, ImportedFilledElectrodePointsAreConverted)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const std::string path = dir.filePath(QStringLiteral("agcl.csv")).toStdString();
-    std::ofstream(path, std::ios::binary) << "label,t_c,ph,e_v,electrode\nA1,25,7,-1.401367,Ag/AgCl 3.5 M KCl\n";
+    std::ofstream(path, std::ios::binary) << "label,t_c,ph,e_v,electrode\nA1,25,7,-1.401367,Ag/AgCl 3.5 M KCl\n"
+                                             "H1,25,12,-1.163262,Hg/HgO 0.1 M NaOH\n";
     MapView& map = showMap(QStringLiteral("Iron"), "optWet");
     prompts->openAnswer = path;
     child<QAction>(chart, "mnuImportMeasurements")->trigger();
     settle(map);
     ASSERT_TRUE(prompts->messages.empty()) << prompts->messages.front();
-    ASSERT_EQ(map.placedPoints().size(), 1u);
+    ASSERT_EQ(map.placedPoints().size(), 2u);
     EXPECT_NEAR(map.placedPoints()[0].e, -1.2, 2e-6);
+    EXPECT_NEAR(map.placedPoints()[1].e, -1.0, 2e-6);
 }
 
 // On the corrosion map the hover on a point says its region and the margin to the map's nearest
