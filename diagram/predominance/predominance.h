@@ -169,6 +169,8 @@ struct LinearForm {
 
 // Every participant's Φ at one activity on one scale.
 std::vector<LinearForm> potentialForms(const PredominanceSystem& system, double logActivity, Scale scale);
+// The same into forms, reusing its memory.
+void potentialForms(const PredominanceSystem& system, double logActivity, Scale scale, std::vector<LinearForm>& forms);
 
 // E on the scale = E on she + offset + perPh·pH; fails when the scale needs G(H2) and the
 // system has none.
@@ -226,6 +228,10 @@ double polygonArea(const std::vector<Point>& polygon);
 // The same, with the span of every region that survived the clipping.
 std::vector<Domain> exactDomains(const std::vector<LinearForm>& forms, const Window& window,
                                  std::vector<RegionSpan>* spans);
+// The same into domains, reusing the memory of the domains it held (species, label and
+// dissolved are left empty as in a new one).
+void exactDomains(const std::vector<LinearForm>& forms, const Window& window, std::vector<Domain>& domains,
+                  std::vector<RegionSpan>* spans);
 
 // The forms least somewhere on `columns` evenly spaced pH lines of the window, in the order found.
 std::vector<int> likelyWinners(const std::vector<LinearForm>& forms, const Window& window, int columns);

@@ -158,16 +158,22 @@ Status scaleShift(const PredominanceSystem& system, Scale scale, ScaleShift& shi
 
 std::vector<LinearForm> potentialForms(const PredominanceSystem& system, double logActivity, Scale scale)
 {
+    std::vector<LinearForm> forms;
+    potentialForms(system, logActivity, scale, forms);
+    return forms;
+}
+
+void potentialForms(const PredominanceSystem& system, double logActivity, Scale scale, std::vector<LinearForm>& forms)
+{
     ScaleShift shift;
     (void)scaleShift(system, scale, shift); // callers check the scale first
     const double rt = gasConstant * kelvin(system.temperatureC);
     const double lnActivity = codata::ln10 * logActivity;
-    std::vector<LinearForm> forms;
+    forms.clear();
     forms.reserve(system.participants.size());
     for (const Participant& p : system.participants)
         forms.push_back(formationForm(p.gibbs + (p.dissolved ? rt * lnActivity : 0.0), p.oxygen, p.hydrogen,
                                       p.electrons, p.metalAtoms, system.gibbsWater, rt, shift));
-    return forms;
 }
 
 LinearForm formationForm(double gibbs, double oxygen, double hydrogen, double electrons, double atoms,
@@ -214,16 +220,18 @@ Status computePredominance(const PredominanceSystem& system, const PredominanceR
 {
     if (Status s = startResult(system, request, result); !s)
         return s;
-    // Levels are overwritten in place, so that a repeated computation reuses the grids' memory.
+    // Levels are overwritten in place, so that a repeated computation reuses the memory of
+    // the grids and domains, and the forms and spans of the last one.
     result.levels.resize(request.logActivities.size());
-    std::vector<RegionSpan> spans;
+    thread_local std::vector<LinearForm> forms;
+    thread_local std::vector<RegionSpan> spans;
     for (std::size_t k = 0; k < request.logActivities.size(); ++k) {
         Level& level = result.levels[k];
         level.logActivity = request.logActivities[k];
-        const std::vector<LinearForm> forms = potentialForms(system, level.logActivity, request.scale);
+        potentialForms(system, level.logActivity, request.scale, forms);
         if (Status s = checkFormsFinite(forms, request.window, level.logActivity); !s)
             return s;
-        level.domains = exactDomains(forms, request.window, request.gridN >= 2 ? &spans : nullptr);
+        exactDomains(forms, request.window, level.domains, request.gridN >= 2 ? &spans : nullptr);
         for (Domain& domain : level.domains) {
             const Participant& p = system.participants[static_cast<std::size_t>(domain.participant)];
             domain.species = p.name;

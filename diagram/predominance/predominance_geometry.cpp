@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <span>
 
 #include "diagram/predominance/predominance.h"
 
@@ -17,20 +18,17 @@ struct LabelledPolygon {
     std::vector<int> across;
 };
 
-std::vector<Point> windowCorners(const Window& w)
-{
-    return {{w.phMin, w.eMin}, {w.phMax, w.eMin}, {w.phMax, w.eMax}, {w.phMin, w.eMax}};
-}
+// Two vertices closer than this in pH and in E are one: 1e-12 of the window's width and height.
+struct Nearness {
+    double ph, e;
+    explicit Nearness(const Window& w) : ph(1e-12 * w.width()), e(1e-12 * w.height()) {}
+    bool same(const Point& a, const Point& b) const { return std::abs(a.ph - b.ph) <= ph && std::abs(a.e - b.e) <= e; }
+};
 
-bool samePoint(const Point& a, const Point& b, const Window& w)
-{
-    return std::abs(a.ph - b.ph) <= 1e-12 * w.width() && std::abs(a.e - b.e) <= 1e-12 * w.height();
-}
-
-inline void append(LabelledPolygon& out, const Point& p, int across, const Window& w)
+inline void append(LabelledPolygon& out, const Point& p, int across, const Nearness& near)
 {
     // A zero-length edge is dropped; the edge that follows it keeps its neighbour.
-    if (!out.points.empty() && samePoint(out.points.back(), p, w)) {
+    if (!out.points.empty() && near.same(out.points.back(), p)) {
         out.across.back() = across;
         return;
     }
@@ -39,15 +37,15 @@ inline void append(LabelledPolygon& out, const Point& p, int across, const Windo
 }
 
 // Keeps the part where c + ph·pH + e·E <= 0; the new edge faces `across`.
-void clip(LabelledPolygon& polygon, const LinearForm& f, int across, const Window& w, LabelledPolygon& out)
+void clip(LabelledPolygon& polygon, const LinearForm& f, int across, const Nearness& near, LabelledPolygon& out)
 {
     const std::size_t m = polygon.points.size();
     // The values at the vertices: on the stack for the polygons of real elements.
     constexpr std::size_t onStack = 64;
     double stackValues[onStack];
-    thread_local std::vector<double> heapValues;
     double* values = stackValues;
     if (m > onStack) {
+        thread_local std::vector<double> heapValues;
         heapValues.resize(m);
         values = heapValues.data();
     }
@@ -68,23 +66,24 @@ void clip(LabelledPolygon& polygon, const LinearForm& f, int across, const Windo
     out.points.clear();
     out.across.clear();
     for (std::size_t k = 0; k < m; ++k) {
+        const std::size_t next = k + 1 == m ? 0 : k + 1;
         const Point& p = polygon.points[k];
-        const Point& q = polygon.points[(k + 1) % m];
+        const Point& q = polygon.points[next];
         const double fp = values[k];
-        const double fq = values[(k + 1) % m];
+        const double fq = values[next];
         const auto crossing = [&] {
             const double t = fp / (fp - fq);
             return Point{p.ph + t * (q.ph - p.ph), p.e + t * (q.e - p.e)};
         };
         if (fp <= 0.0) {
-            append(out, p, polygon.across[k], w);
+            append(out, p, polygon.across[k], near);
             if (fq > 0.0)
-                append(out, crossing(), across, w);
+                append(out, crossing(), across, near);
         } else if (fq <= 0.0) {
-            append(out, crossing(), polygon.across[k], w);
+            append(out, crossing(), polygon.across[k], near);
         }
     }
-    while (out.points.size() > 1 && samePoint(out.points.front(), out.points.back(), w)) {
+    while (out.points.size() > 1 && near.same(out.points.front(), out.points.back())) {
         out.points.pop_back();
         out.across.pop_back();
     }
@@ -136,7 +135,7 @@ namespace {
 
 // Clips polygon to where form s is least against form t; a tie goes to the earlier species.
 void clipAgainst(LabelledPolygon& polygon, const std::vector<LinearForm>& forms, std::size_t s, std::size_t t,
-                 const Window& window, LabelledPolygon& scratch)
+                 const Nearness& near, LabelledPolygon& scratch)
 {
     const LinearForm d{forms[s].c - forms[t].c, forms[s].ph - forms[t].ph, forms[s].e - forms[t].e};
     if (d.ph == 0.0 && d.e == 0.0) {
@@ -145,7 +144,7 @@ void clipAgainst(LabelledPolygon& polygon, const std::vector<LinearForm>& forms,
             polygon.points.clear();
         return;
     }
-    clip(polygon, d, static_cast<int>(t), window, scratch);
+    clip(polygon, d, static_cast<int>(t), near, scratch);
 }
 
 // Below this many species every one is simply clipped by all the others.
@@ -190,34 +189,50 @@ std::vector<int> likelyWinners(const std::vector<LinearForm>& forms, const Windo
     return winners;
 }
 
-std::vector<Domain> exactDomains(const std::vector<LinearForm>& forms, const Window& window)
+namespace {
+
+// Starts the polygon of a species afresh from the region, every edge on its border.
+void startFrom(std::span<const Point> region, LabelledPolygon& polygon)
 {
-    return exactDomainsIn(forms, windowCorners(window), window, nullptr);
+    polygon.points.assign(region.begin(), region.end());
+    polygon.across.assign(region.size(), -1);
 }
 
-std::vector<Domain> exactDomains(const std::vector<LinearForm>& forms, const Window& window,
-                                 std::vector<RegionSpan>* spans)
+// The next domain of `domains` to fill: an earlier one's memory when there is one.
+Domain& nextDomain(std::vector<Domain>& domains, std::size_t used)
 {
-    return exactDomainsIn(forms, windowCorners(window), window, spans);
+    if (used == domains.size())
+        return domains.emplace_back();
+    Domain& domain = domains[used];
+    domain.species.clear();
+    domain.dissolved = false;
+    domain.label = Point{};
+    return domain;
 }
 
-std::vector<Domain> exactDomainsIn(const std::vector<LinearForm>& forms, const std::vector<Point>& region,
-                                   const Window& window, std::vector<RegionSpan>* spans)
+void domainsInRegion(const std::vector<LinearForm>& forms, std::span<const Point> region, const Window& window,
+                     std::vector<Domain>& domains, std::vector<RegionSpan>* spans)
 {
-    std::vector<Domain> domains;
+    std::size_t used = 0;
     if (spans)
         spans->clear();
     const double windowArea = window.width() * window.height();
+    const Nearness near(window);
+    // Clipping by n half-planes adds at most n vertices: room for all of them at once.
     LabelledPolygon polygon, scratch;
-    const LabelledPolygon corners{region, std::vector<int>(region.size(), -1)};
+    for (LabelledPolygon* p : {&polygon, &scratch}) {
+        p->points.reserve(region.size() + forms.size());
+        p->across.reserve(region.size() + forms.size());
+    }
     // A species least nowhere is cut away by the few that are least somewhere after a handful
     // of clips, instead of by the whole list in file order. What survives that test, and every
     // likely winner, is clipped by every other species in file order as before, so that its
     // polygon is computed the same way.
     const bool filter = forms.size() > fewSpecies;
     std::vector<int> winners;
-    std::vector<char> isWinner(forms.size(), 0);
+    std::vector<char> isWinner;
     if (filter) {
+        isWinner.assign(forms.size(), 0);
         // Sampled over the region's bounding box: in a tile of a system the species least
         // elsewhere in the window are no likely winners.
         Window box{region.front().ph, region.front().ph, region.front().e, region.front().e};
@@ -233,18 +248,16 @@ std::vector<Domain> exactDomainsIn(const std::vector<LinearForm>& forms, const s
     }
     for (std::size_t s = 0; s < forms.size(); ++s) {
         if (filter && !isWinner[s]) {
-            polygon.points.assign(corners.points.begin(), corners.points.end());
-            polygon.across.assign(corners.across.begin(), corners.across.end());
+            startFrom(region, polygon);
             for (std::size_t k = 0; k < winners.size() && polygon.points.size() >= 3; ++k)
-                clipAgainst(polygon, forms, s, static_cast<std::size_t>(winners[k]), window, scratch);
+                clipAgainst(polygon, forms, s, static_cast<std::size_t>(winners[k]), near, scratch);
             if (polygon.points.size() < 3)
                 continue;
         }
-        polygon.points.assign(corners.points.begin(), corners.points.end());
-        polygon.across.assign(corners.across.begin(), corners.across.end());
+        startFrom(region, polygon);
         for (std::size_t t = 0; t < forms.size() && polygon.points.size() >= 3; ++t)
             if (t != s)
-                clipAgainst(polygon, forms, s, t, window, scratch);
+                clipAgainst(polygon, forms, s, t, near, scratch);
         if (polygon.points.size() < 3)
             continue;
         if (spans) {
@@ -261,14 +274,48 @@ std::vector<Domain> exactDomainsIn(const std::vector<LinearForm>& forms, const s
                 isWinner[static_cast<std::size_t>(t)] = 1;
                 winners.push_back(t);
             }
-        Domain domain;
+        Domain& domain = nextDomain(domains, used++);
         domain.participant = static_cast<int>(s);
-        domain.polygon = polygon.points;
-        domain.neighbours = polygon.across;
+        domain.polygon.assign(polygon.points.begin(), polygon.points.end());
+        domain.neighbours.assign(polygon.across.begin(), polygon.across.end());
         domain.area = area;
-        domains.push_back(std::move(domain));
     }
+    domains.resize(used);
+}
+
+} // namespace
+
+std::vector<Domain> exactDomains(const std::vector<LinearForm>& forms, const Window& window)
+{
+    std::vector<Domain> domains;
+    exactDomains(forms, window, domains, nullptr);
     return domains;
+}
+
+std::vector<Domain> exactDomains(const std::vector<LinearForm>& forms, const Window& window,
+                                 std::vector<RegionSpan>* spans)
+{
+    std::vector<Domain> domains;
+    exactDomains(forms, window, domains, spans);
+    return domains;
+}
+
+std::vector<Domain> exactDomainsIn(const std::vector<LinearForm>& forms, const std::vector<Point>& region,
+                                   const Window& window, std::vector<RegionSpan>* spans)
+{
+    std::vector<Domain> domains;
+    domainsInRegion(forms, region, window, domains, spans);
+    return domains;
+}
+
+void exactDomains(const std::vector<LinearForm>& forms, const Window& window, std::vector<Domain>& domains,
+                  std::vector<RegionSpan>* spans)
+{
+    const std::array<Point, 4> corners{Point{window.phMin, window.eMin},
+                                       {window.phMax, window.eMin},
+                                       {window.phMax, window.eMax},
+                                       {window.phMin, window.eMax}};
+    domainsInRegion(forms, corners, window, domains, spans);
 }
 
 namespace {

@@ -171,6 +171,68 @@ TEST(EngineIdentity, LargeMadeUpElements)
     }
 }
 
+void expectSameBits(const PredominanceResult& got, const PredominanceResult& want)
+{
+    EXPECT_EQ(got.scaleNote, want.scaleNote);
+    EXPECT_EQ(got.water.has_value(), want.water.has_value());
+    ASSERT_EQ(got.levels.size(), want.levels.size());
+    for (std::size_t k = 0; k < want.levels.size(); ++k) {
+        const Level& a = got.levels[k];
+        const Level& b = want.levels[k];
+        EXPECT_EQ(a.logActivity, b.logActivity);
+        EXPECT_EQ(a.grid.n, b.grid.n);
+        EXPECT_EQ(a.grid.cells, b.grid.cells);
+        ASSERT_EQ(a.domains.size(), b.domains.size());
+        for (std::size_t d = 0; d < b.domains.size(); ++d) {
+            const Domain& x = a.domains[d];
+            const Domain& y = b.domains[d];
+            EXPECT_EQ(x.participant, y.participant);
+            EXPECT_EQ(x.species, y.species);
+            EXPECT_EQ(x.dissolved, y.dissolved);
+            EXPECT_EQ(x.neighbours, y.neighbours);
+            ASSERT_EQ(x.polygon.size(), y.polygon.size());
+            for (std::size_t v = 0; v < y.polygon.size(); ++v) {
+                EXPECT_EQ(x.polygon[v].ph, y.polygon[v].ph);
+                EXPECT_EQ(x.polygon[v].e, y.polygon[v].e);
+            }
+            EXPECT_EQ(x.area, y.area);
+            EXPECT_EQ(x.label.ph, y.label.ph);
+            EXPECT_EQ(x.label.e, y.label.e);
+        }
+    }
+}
+
+TEST(EngineIdentity, AResultComputedAgainIntoAnEarlierOneIsTheFreshResult)
+{
+    // One result reused along a series that shrinks and grows the levels, the domains and
+    // their polygons, and switches the labels and the grid off and on: nothing of an
+    // earlier computation may remain in it.
+    const ElementData h2o = testing::shippedAt("H2O", 25.0);
+    const PredominanceSystem iron = testing::system(testing::shippedAt("Fe", 25.0), 1, &h2o);
+    const PredominanceSystem magnesium = testing::system(testing::shippedAt("Mg", 80.0), 1, &h2o);
+    PredominanceRequest full;
+    PredominanceRequest bare;
+    bare.logActivities = {-6.0};
+    bare.labels = false;
+    bare.gridN = 0;
+    bare.scale = Scale::AgCl;
+    PredominanceRequest narrow;
+    narrow.window = Window{4.0, 9.0, -0.9, -0.2};
+    narrow.gridN = 17;
+    narrow.logActivities = {-1.0, -3.0};
+    const std::vector<std::pair<const PredominanceSystem*, const PredominanceRequest*>> series{
+        {&iron, &full}, {&magnesium, &bare}, {&iron, &bare}, {&iron, &narrow}, {&magnesium, &full}, {&iron, &full}};
+    PredominanceResult reused;
+    for (std::size_t k = 0; k < series.size(); ++k) {
+        SCOPED_TRACE("step " + std::to_string(k));
+        const auto [sys, request] = series[k];
+        ASSERT_TRUE(computePredominance(*sys, *request, reused));
+        PredominanceResult fresh;
+        ASSERT_TRUE(computePredominance(*sys, *request, fresh));
+        expectSameBits(reused, fresh);
+    }
+}
+
 TEST(EngineIdentity, DegenerateForms)
 {
     // Equal forms, parallel ones, three borders through one point, a border on a grid line.
