@@ -122,10 +122,17 @@ constexpr double naohCphi[12] = {-1.6686897e1,  4.0534778e-4,  4.5364961e2,   -5
 // I; as PHREEQC 3's pitzer.dat carries them): dβ0/dT 7.00e-4, dβ1/dT 1.34e-4, dCφ/dT
 // -18.94e-5 per K.
 constexpr PitzerParameters naohSlopeBelow25{7.00e-4, 1.34e-4, -18.94e-5};
-// KOH(aq) at 25 °C (Pitzer and Mayorga 1973, table I; pitzer.dat's K+ OH- lines): no cited
-// temperature function, so KOH fillings are taken only within 5 °C of 25.
-constexpr PitzerParameters kohAt25{0.1298, 0.32, 0.0041};
-constexpr TemperatureSpan kohSpan{20.0, 30.0};
+// KOH(aq), 0 to 120 °C: THEREDA's evaluation (reference VOI2020; THEREDA_2020_PHRQ.dat as
+// PHREEQC 3 distributes it), T in K: a0 + a1 (1/T - 1/298.15) + a2 ln(T/298.15) + a3 (T -
+// 298.15), for β0, β1 and Cφ.
+double theredaFunction(double t, const double (&a)[4])
+{
+    const double r = codata::referenceK;
+    return a[0] + a[1] * (1.0 / t - 1.0 / r) + a[2] * std::log(t / r) + a[3] * (t - r);
+}
+constexpr double kohBeta0[4] = {0.13733900526985, 147.00940705996, 0.0, 0.00078787849058873};
+constexpr double kohBeta1[4] = {0.33487971107695, -2151.130770341, 0.0, -0.017131182753022};
+constexpr double kohCphi[4] = {0.001788662588501, -22.315984605208, 0.0, -0.00020221458776836};
 
 // log Kw, H2O = H+ + OH-, T in K, 0 to 200 °C: PHREEQC 3's pitzer.dat fit to Bandura and Lvov
 // (J. Phys. Chem. Ref. Data 35, 15, 2006), A1 + A2 T + A3/T + A4 log10 T + A6 T^2.
@@ -218,7 +225,8 @@ SaltActivity hydroxideActivity(Hydroxide hydroxide, double molality, double temp
 {
     const double t = kelvinOf(temperatureC);
     if (hydroxide == Hydroxide::Potassium)
-        return oneOneSalt(kohAt25, molality, t);
+        return oneOneSalt({theredaFunction(t, kohBeta0), theredaFunction(t, kohBeta1), theredaFunction(t, kohCphi)},
+                          molality, t);
     const double from = std::max(t, codata::referenceK);
     PitzerParameters p{pabalanPitzer(from, naohBeta0), pabalanPitzer(from, naohBeta1), pabalanPitzer(from, naohCphi)};
     if (t < codata::referenceK) {
@@ -344,7 +352,6 @@ TemperatureSpan electrodeSpan(const ReferenceElectrode& electrode)
 {
     switch (electrode.kind) {
     case Electrode::MercuryOxide:
-        return electrode.hydroxide == Hydroxide::Potassium ? kohSpan : filledSpan;
     case Electrode::Sce:
     case Electrode::SilverChlorideSaturated:
     case Electrode::SilverChloride3p5MolarKcl:

@@ -77,8 +77,7 @@ TEST(MeasuredPoints, AMalformedRowRefusesTheFileNamingItsLine)
         {"a,25,7,0.1,Hg/HgO 6 M KOH\n", "2: the electrode \"Hg/HgO 6 M KOH\" names a molarity outside 0.01 to 1"},
         {"a,25,7,0.1,Hg/HgO 0 M NaOH\n", "2: the electrode \"Hg/HgO 0 M NaOH\" names a molarity outside"},
         {"a,25,7,0.1,Hg/HgO nan M NaOH\n", "2: the electrode \"Hg/HgO nan M NaOH\" names no filling"},
-        // KOH's activity is known at 25 C only: its fillings are taken within 5 C of it.
-        {"a,40,7,0.1,Hg/HgO 1 M KOH\n", "2: the Hg/HgO 1 M KOH potential is known here from 20 to 30 C, not at 40 C"},
+        {"a,100.5,7,0.1,Hg/HgO 1 M KOH\n", "2: the Hg/HgO 1 M KOH potential is known here from 0 to 100 C"},
         // An Ag/AgCl filling must be one of those with a potential here.
         {"a,25,7,0.1,Ag/AgCl\n", "2: the electrode \"Ag/AgCl\" names no filling known here"},
         {"a,25,7,0.1,Ag/AgCl 3 M KCl\n", "2: the electrode \"Ag/AgCl 3 M KCl\" names no filling"},
@@ -143,16 +142,17 @@ TEST(MeasuredPoints, ElectrodesOnTheHydrogenElectrodeOfTheirTemperature)
         // + (RT/F)·ln10·log Kw (-14.53141, -13.99475, -12.58875) - (RT/F)·ln(m·γ±) + (RT/2F)·ln a(H2O).
         // 1 M NaOH is 0.999070 mol/kg, γ± 0.66693, 0.66760, 0.64428, φ 0.94308, 0.94674, 0.93970;
         // 0.1 M NaOH 0.100137 mol/kg, γ± 0.78091, 0.77710, 0.75971; 1 M KOH 1.007899 mol/kg,
-        // γ± 0.75013 and 0.74555 at 25 and 30 C; 0.1 M KOH γ± 0.79017 at 25 C.
+        // γ± 0.75606, 0.76385, 0.71139, φ 1.00809, 1.00730, 0.97732; 0.1 M KOH γ± 0.79275 at 25 C.
         {naoh1, 10.0, 14.0, 0.123038},
         {naoh1, 25.0, 14.0, 0.107669},
         {naoh1, 80.0, 14.0, 0.041443},
         {naoh01, 10.0, 13.0, 0.175688},
         {naoh01, 25.0, 13.0, 0.163262},
         {naoh01, 80.0, 13.0, 0.106895},
-        {koh1, 25.0, 14.0, 0.104420},
-        {koh1, 30.0, 14.0, 0.099102},
-        {koh01, 25.0, 13.0, 0.162821},
+        {koh1, 10.0, 14.0, 0.119730},
+        {koh1, 25.0, 14.0, 0.103951},
+        {koh1, 80.0, 14.0, 0.038135},
+        {koh01, 25.0, 13.0, 0.162738},
     };
     for (const Case& c : cases)
         EXPECT_NEAR(electrodePotential(c.electrode, c.t, c.ph), c.expected, 2e-6)
