@@ -13,9 +13,21 @@ namespace velmora::predominance {
 namespace {
 
 // A convex polygon with, per vertex, the participant across the edge that starts there.
+struct Vertex {
+    Point at;
+    int across = -1;
+};
+
+// Its vertices are the first `size` of `room`, which only grows, so that clipping writes
+// them without a check of capacity per vertex.
 struct LabelledPolygon {
-    std::vector<Point> points;
-    std::vector<int> across;
+    std::vector<Vertex> room;
+    std::size_t size = 0;
+    void makeRoom(std::size_t n)
+    {
+        if (room.size() < n)
+            room.resize(n);
+    }
 };
 
 // Two vertices closer than this in pH and in E are one: 1e-12 of the window's width and height.
@@ -28,18 +40,18 @@ struct Nearness {
 inline void append(LabelledPolygon& out, const Point& p, int across, const Nearness& near)
 {
     // A zero-length edge is dropped; the edge that follows it keeps its neighbour.
-    if (!out.points.empty() && near.same(out.points.back(), p)) {
-        out.across.back() = across;
+    if (out.size > 0 && near.same(out.room[out.size - 1].at, p)) {
+        out.room[out.size - 1].across = across;
         return;
     }
-    out.points.push_back(p);
-    out.across.push_back(across);
+    out.room[out.size++] = {p, across};
 }
 
 // Keeps the part where c + ph·pH + e·E <= 0; the new edge faces `across`.
 void clip(LabelledPolygon& polygon, const LinearForm& f, int across, const Nearness& near, LabelledPolygon& out)
 {
-    const std::size_t m = polygon.points.size();
+    const std::size_t m = polygon.size;
+    const Vertex* vertices = polygon.room.data();
     // The values at the vertices: on the stack for the polygons of real elements.
     constexpr std::size_t onStack = 64;
     double stackValues[onStack];
@@ -49,26 +61,26 @@ void clip(LabelledPolygon& polygon, const LinearForm& f, int across, const Nearn
         heapValues.resize(m);
         values = heapValues.data();
     }
-    double least = m == 0 ? 0.0 : f.at(polygon.points[0].ph, polygon.points[0].e);
+    double least = m == 0 ? 0.0 : f.at(vertices[0].at.ph, vertices[0].at.e);
     double most = least;
     for (std::size_t k = 0; k < m; ++k) {
-        values[k] = f.at(polygon.points[k].ph, polygon.points[k].e);
+        values[k] = f.at(vertices[k].at.ph, vertices[k].at.e);
         least = std::min(least, values[k]);
         most = std::max(most, values[k]);
     }
     if (most <= 0.0)
         return; // wholly inside
     if (least > 0.0) {
-        polygon.points.clear();
-        polygon.across.clear();
+        polygon.size = 0;
         return;
     }
-    out.points.clear();
-    out.across.clear();
+    // Each vertex gives at most itself and one crossing.
+    out.makeRoom(2 * m);
+    out.size = 0;
     for (std::size_t k = 0; k < m; ++k) {
         const std::size_t next = k + 1 == m ? 0 : k + 1;
-        const Point& p = polygon.points[k];
-        const Point& q = polygon.points[next];
+        const Point& p = vertices[k].at;
+        const Point& q = vertices[next].at;
         const double fp = values[k];
         const double fq = values[next];
         const auto crossing = [&] {
@@ -76,17 +88,15 @@ void clip(LabelledPolygon& polygon, const LinearForm& f, int across, const Nearn
             return Point{p.ph + t * (q.ph - p.ph), p.e + t * (q.e - p.e)};
         };
         if (fp <= 0.0) {
-            append(out, p, polygon.across[k], near);
+            append(out, p, vertices[k].across, near);
             if (fq > 0.0)
                 append(out, crossing(), across, near);
         } else if (fq <= 0.0) {
-            append(out, crossing(), polygon.across[k], near);
+            append(out, crossing(), vertices[k].across, near);
         }
     }
-    while (out.points.size() > 1 && near.same(out.points.front(), out.points.back())) {
-        out.points.pop_back();
-        out.across.pop_back();
-    }
+    while (out.size > 1 && near.same(out.room[0].at, out.room[out.size - 1].at))
+        --out.size;
     std::swap(polygon, out);
 }
 
@@ -141,7 +151,7 @@ void clipAgainst(LabelledPolygon& polygon, const std::vector<LinearForm>& forms,
     if (d.ph == 0.0 && d.e == 0.0) {
         // Parallel everywhere: the lower one wins.
         if (d.c > 0.0 || (d.c == 0.0 && t < s))
-            polygon.points.clear();
+            polygon.size = 0;
         return;
     }
     clip(polygon, d, static_cast<int>(t), near, scratch);
@@ -194,8 +204,10 @@ namespace {
 // Starts the polygon of a species afresh from the region, every edge on its border.
 void startFrom(std::span<const Point> region, LabelledPolygon& polygon)
 {
-    polygon.points.assign(region.begin(), region.end());
-    polygon.across.assign(region.size(), -1);
+    polygon.makeRoom(region.size());
+    for (std::size_t k = 0; k < region.size(); ++k)
+        polygon.room[k] = {region[k], -1};
+    polygon.size = region.size();
 }
 
 // The next domain of `domains` to fill: an earlier one's memory when there is one.
@@ -218,12 +230,11 @@ void domainsInRegion(const std::vector<LinearForm>& forms, std::span<const Point
         spans->clear();
     const double windowArea = window.width() * window.height();
     const Nearness near(window);
-    // Clipping by n half-planes adds at most n vertices: room for all of them at once.
+    // A convex polygon clipped by n half-planes gains at most n vertices; a clip writes up to
+    // twice the vertices it is given before merging repeated ones.
     LabelledPolygon polygon, scratch;
-    for (LabelledPolygon* p : {&polygon, &scratch}) {
-        p->points.reserve(region.size() + forms.size());
-        p->across.reserve(region.size() + forms.size());
-    }
+    polygon.makeRoom(2 * (region.size() + forms.size()));
+    scratch.makeRoom(2 * (region.size() + forms.size()));
     // A species least nowhere is cut away by the few that are least somewhere after a handful
     // of clips, instead of by the whole list in file order. What survives that test, and every
     // likely winner, is clipped by every other species in file order as before, so that its
@@ -249,36 +260,43 @@ void domainsInRegion(const std::vector<LinearForm>& forms, std::span<const Point
     for (std::size_t s = 0; s < forms.size(); ++s) {
         if (filter && !isWinner[s]) {
             startFrom(region, polygon);
-            for (std::size_t k = 0; k < winners.size() && polygon.points.size() >= 3; ++k)
+            for (std::size_t k = 0; k < winners.size() && polygon.size >= 3; ++k)
                 clipAgainst(polygon, forms, s, static_cast<std::size_t>(winners[k]), near, scratch);
-            if (polygon.points.size() < 3)
+            if (polygon.size < 3)
                 continue;
         }
         startFrom(region, polygon);
-        for (std::size_t t = 0; t < forms.size() && polygon.points.size() >= 3; ++t)
+        for (std::size_t t = 0; t < forms.size() && polygon.size >= 3; ++t)
             if (t != s)
                 clipAgainst(polygon, forms, s, t, near, scratch);
-        if (polygon.points.size() < 3)
+        if (polygon.size < 3)
             continue;
+        const std::span<const Vertex> vertices(polygon.room.data(), polygon.size);
         if (spans) {
-            const auto [low, high] = std::minmax_element(polygon.points.begin(), polygon.points.end(),
-                                                         [](const Point& a, const Point& b) { return a.ph < b.ph; });
-            spans->push_back({static_cast<int>(s), low->ph, high->ph});
+            const auto [low, high] = std::minmax_element(
+                vertices.begin(), vertices.end(), [](const Vertex& a, const Vertex& b) { return a.at.ph < b.at.ph; });
+            spans->push_back({static_cast<int>(s), low->at.ph, high->at.ph});
         }
-        const double area = polygonArea(polygon.points);
+        // Written into the next domain at once; it counts only when its area does.
+        Domain& domain = nextDomain(domains, used);
+        domain.polygon.resize(vertices.size());
+        domain.neighbours.resize(vertices.size());
+        for (std::size_t k = 0; k < vertices.size(); ++k) {
+            domain.polygon[k] = vertices[k].at;
+            domain.neighbours[k] = vertices[k].across;
+        }
+        const double area = polygonArea(domain.polygon);
         if (!(area > 1e-12 * windowArea))
             continue;
         // Its neighbours are winners too: they make the test of later species quicker.
-        for (int t : polygon.across)
+        for (int t : domain.neighbours)
             if (filter && t >= 0 && !isWinner[static_cast<std::size_t>(t)]) {
                 isWinner[static_cast<std::size_t>(t)] = 1;
                 winners.push_back(t);
             }
-        Domain& domain = nextDomain(domains, used++);
         domain.participant = static_cast<int>(s);
-        domain.polygon.assign(polygon.points.begin(), polygon.points.end());
-        domain.neighbours.assign(polygon.across.begin(), polygon.across.end());
         domain.area = area;
+        ++used;
     }
     domains.resize(used);
 }
