@@ -156,6 +156,53 @@ std::optional<double> alongEdge(const pd::Point& a, const pd::Point& b, const pd
     return ((p.ph - a.ph) * dx + (p.e - a.e) * dy) / length2;
 }
 
+// The open edges whose pH extent, widened by tol, meets a stretch of the window's pH range,
+// so that an edge looks only at those of the stretches it spans instead of at every other.
+class OpenEdgeBuckets {
+public:
+    OpenEdgeBuckets(const std::vector<OpenEdge>& open, const Window& window, double tol)
+        : phMin_(window.phMin), width_(window.width() / kBuckets), tol_(tol), buckets_(kBuckets)
+    {
+        for (std::size_t f = 0; f < open.size(); ++f) {
+            const auto [first, last] = span(open[f]);
+            for (std::size_t k = first; k <= last; ++k)
+                buckets_[k].push_back(f);
+        }
+        seen_.assign(open.size(), open.size());
+    }
+
+    // Every open edge of another piece whose box overlaps that of e, in their order.
+    void near(const std::vector<OpenEdge>& open, std::size_t e, std::vector<std::size_t>& out)
+    {
+        out.clear();
+        const auto [first, last] = span(open[e]);
+        for (std::size_t k = first; k <= last; ++k)
+            for (std::size_t f : buckets_[k])
+                if (seen_[f] != e) {
+                    seen_[f] = e;
+                    if (open[f].piece != open[e].piece && open[e].overlaps(open[f], tol_))
+                        out.push_back(f);
+                }
+        std::sort(out.begin(), out.end());
+    }
+
+private:
+    static constexpr std::size_t kBuckets = 64;
+
+    std::pair<std::size_t, std::size_t> span(const OpenEdge& edge) const
+    {
+        const auto bucket = [&](double ph) {
+            const double k = std::floor((ph - phMin_) / width_);
+            return static_cast<std::size_t>(std::clamp(k, 0.0, static_cast<double>(kBuckets - 1)));
+        };
+        return {bucket(std::min(edge.a.ph, edge.b.ph) - tol_), bucket(std::max(edge.a.ph, edge.b.ph) + tol_)};
+    }
+
+    double phMin_, width_, tol_;
+    std::vector<std::vector<std::size_t>> buckets_;
+    std::vector<std::size_t> seen_; // the last edge each was offered to
+};
+
 // Gives every piece edge on a tile border the piece across it, splitting the edge where the
 // pieces across change; edges inside a tile take the piece of their neighbour in that tile.
 void linkPieces(std::vector<pd::Domain>& domains, const std::vector<int>& tileOf, const Window& window,
@@ -163,67 +210,95 @@ void linkPieces(std::vector<pd::Domain>& domains, const std::vector<int>& tileOf
 {
     const double tol = 1e-9 * std::max(window.width(), window.height());
     std::vector<OpenEdge> open;
+    // openOf[firstEdge[d] + k]: the index in open of edge k of piece d, or -1.
+    std::vector<std::size_t> firstEdge(domains.size() + 1, 0);
+    for (std::size_t d = 0; d < domains.size(); ++d)
+        firstEdge[d + 1] = firstEdge[d] + domains[d].polygon.size();
+    std::vector<int> openOf(firstEdge.back(), -1);
     for (std::size_t d = 0; d < domains.size(); ++d) {
         const std::vector<pd::Point>& poly = domains[d].polygon;
         for (std::size_t k = 0; k < poly.size(); ++k) {
             const pd::Point& a = poly[k];
             const pd::Point& b = poly[(k + 1) % poly.size()];
-            if (domains[d].neighbours[k] < 0 && !onWindowBorder(a, b, window, tol))
+            if (domains[d].neighbours[k] < 0 && !onWindowBorder(a, b, window, tol)) {
+                openOf[firstEdge[d] + k] = static_cast<int>(open.size());
                 open.push_back(OpenEdge{d, k, a, b});
+            }
         }
     }
-    // Each open edge: where it is cut (from 0) and the piece across each part.
-    std::map<std::pair<std::size_t, std::size_t>, std::pair<std::vector<double>, std::vector<int>>> split;
-    for (const OpenEdge& e : open) {
-        std::vector<double> cuts{0.0, 1.0};
-        std::vector<const OpenEdge*> near;
-        for (const OpenEdge& f : open)
-            if (f.piece != e.piece && e.overlaps(f, tol))
-                near.push_back(&f);
-        for (const OpenEdge* f : near)
-            for (const pd::Point& q : {f->a, f->b})
+    // Open edge i is cut at cuts[firstCut[i]] (0) up to cuts[firstCut[i + 1]] (excluded), with
+    // the piece across each part at the same place in beyond.
+    std::vector<std::size_t> firstCut(open.size() + 1, 0);
+    std::vector<double> cuts;
+    std::vector<int> beyond;
+    OpenEdgeBuckets buckets(open, window, tol);
+    std::vector<std::size_t> near;
+    std::vector<double> along;
+    for (std::size_t i = 0; i < open.size(); ++i) {
+        const OpenEdge& e = open[i];
+        along.assign({0.0, 1.0});
+        buckets.near(open, i, near);
+        for (std::size_t f : near)
+            for (const pd::Point& q : {open[f].a, open[f].b})
                 if (const auto t = alongEdge(e.a, e.b, q, tol); t && *t > 1e-12 && *t < 1.0 - 1e-12)
-                    cuts.push_back(*t);
-        std::sort(cuts.begin(), cuts.end());
-        cuts.erase(std::unique(cuts.begin(), cuts.end(), [](double x, double y) { return y - x <= 1e-12; }),
-                   cuts.end());
-        std::vector<int> pieces;
-        for (std::size_t c = 0; c + 1 < cuts.size(); ++c) {
-            const double t = 0.5 * (cuts[c] + cuts[c + 1]);
+                    along.push_back(*t);
+        std::sort(along.begin(), along.end());
+        along.erase(std::unique(along.begin(), along.end(), [](double x, double y) { return y - x <= 1e-12; }),
+                    along.end());
+        for (std::size_t c = 0; c + 1 < along.size(); ++c) {
+            const double t = 0.5 * (along[c] + along[c + 1]);
             const pd::Point mid{e.a.ph + t * (e.b.ph - e.a.ph), e.a.e + t * (e.b.e - e.a.e)};
             int found = -1;
-            for (const OpenEdge* f : near)
-                if (const auto u = alongEdge(f->a, f->b, mid, tol); u && *u >= 0.0 && *u <= 1.0) {
-                    found = static_cast<int>(f->piece);
+            for (std::size_t f : near)
+                if (const auto u = alongEdge(open[f].a, open[f].b, mid, tol); u && *u >= 0.0 && *u <= 1.0) {
+                    found = static_cast<int>(open[f].piece);
                     break;
                 }
-            pieces.push_back(found);
+            cuts.push_back(along[c]);
+            beyond.push_back(found);
         }
-        cuts.pop_back();
-        split[{e.piece, e.edge}] = {std::move(cuts), std::move(pieces)};
+        firstCut[i + 1] = cuts.size();
     }
-    // Inside a tile a participant has one piece.
-    std::map<std::pair<int, int>, int> pieceOf;
+    // Inside a tile a participant has one piece: pieceOf[tile * participants + participant].
+    int tiles = 0, participants = 0;
+    for (std::size_t d = 0; d < domains.size(); ++d) {
+        tiles = std::max(tiles, tileOf[d] + 1);
+        participants = std::max(participants, domains[d].participant + 1);
+    }
+    std::vector<int> pieceOf(static_cast<std::size_t>(tiles) * static_cast<std::size_t>(participants), -1);
+    const auto slot = [&](int tile, int participant) {
+        return static_cast<std::size_t>(tile) * static_cast<std::size_t>(participants)
+               + static_cast<std::size_t>(participant);
+    };
     for (std::size_t d = 0; d < domains.size(); ++d)
-        pieceOf.emplace(std::pair{tileOf[d], domains[d].participant}, static_cast<int>(d));
+        if (int& first = pieceOf[slot(tileOf[d], domains[d].participant)]; first < 0)
+            first = static_cast<int>(d);
     across.assign(domains.size(), {});
     for (std::size_t d = 0; d < domains.size(); ++d) {
         pd::Domain& domain = domains[d];
+        std::size_t edges = 0;
+        for (std::size_t k = 0; k < domain.polygon.size(); ++k) {
+            const int o = openOf[firstEdge[d] + k];
+            edges += o < 0 ? 1 : firstCut[static_cast<std::size_t>(o) + 1] - firstCut[static_cast<std::size_t>(o)];
+        }
         std::vector<pd::Point> polygon;
         std::vector<int> neighbours, pieces;
+        polygon.reserve(edges);
+        neighbours.reserve(edges);
+        pieces.reserve(edges);
         for (std::size_t k = 0; k < domain.polygon.size(); ++k) {
             const pd::Point& a = domain.polygon[k];
             const pd::Point& b = domain.polygon[(k + 1) % domain.polygon.size()];
-            const auto found = split.find({d, k});
-            if (found == split.end()) {
+            const int o = openOf[firstEdge[d] + k];
+            if (o < 0) {
                 polygon.push_back(a);
-                neighbours.push_back(domain.neighbours[k]);
-                const auto inTile = pieceOf.find({tileOf[d], domain.neighbours[k]});
-                pieces.push_back(inTile == pieceOf.end() ? -1 : inTile->second);
+                const int neighbour = domain.neighbours[k];
+                neighbours.push_back(neighbour);
+                pieces.push_back(neighbour >= 0 && neighbour < participants ? pieceOf[slot(tileOf[d], neighbour)] : -1);
                 continue;
             }
-            const auto& [cuts, beyond] = found->second;
-            for (std::size_t c = 0; c < cuts.size(); ++c) {
+            for (std::size_t c = firstCut[static_cast<std::size_t>(o)]; c < firstCut[static_cast<std::size_t>(o) + 1];
+                 ++c) {
                 polygon.push_back({a.ph + cuts[c] * (b.ph - a.ph), a.e + cuts[c] * (b.e - a.e)});
                 neighbours.push_back(beyond[c] < 0 ? -1 : domains[static_cast<std::size_t>(beyond[c])].participant);
                 pieces.push_back(beyond[c]);
