@@ -1,5 +1,6 @@
 #include "diagram/systems/systems_solubility.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -7,7 +8,6 @@
 #include <map>
 #include <numbers>
 #include <tuple>
-#include <unordered_map>
 
 namespace velmora::systems {
 
@@ -92,24 +92,24 @@ public:
         return most + std::log10(sum);
     }
 
-    // log10 S and its derivative along (dph, de).
-    std::pair<double, double> valueAndSlope(double ph, double e, double dph, double de)
+    // Every dissolved species' log10 of x·m from a (t = 0) to b (t = 1) as offset + slope·t,
+    // with the solid least at a: inside one piece the terms are linear along the segment.
+    // Appends the offsets, then the slopes.
+    void termsAlong(const Point& a, const Point& b, std::vector<double>& out)
     {
-        const std::vector<LinearForm>& forms = formsAt(ph, e);
-        const auto [most, least] = termsAt(forms, ph, e);
+        const std::vector<LinearForm>& forms = formsAt(a.ph, a.e);
+        const LinearForm* least = termsAt(forms, a.ph, a.e).second;
+        const double dph = b.ph - a.ph, de = b.e - a.e;
         const double solidSlope = least ? least->ph * dph + least->e * de : 0.0;
-        double sum = 0.0, weighted = 0.0;
-        for (std::size_t d = 0; d < dissolved_.size(); ++d) {
-            if (!(terms_[d] - most >= -negligibleDecades_))
-                continue;
-            const Dissolved& m = dissolved_[d];
-            const double w = power10(terms_[d] - most);
+        out.insert(out.end(), terms_.begin(), terms_.end());
+        for (const Dissolved& m : dissolved_) {
             const LinearForm& f = forms[m.species];
-            sum += w;
-            weighted += w * m.atoms * (solidSlope - (f.ph * dph + f.e * de));
+            out.push_back(m.atoms * (solidSlope - (f.ph * dph + f.e * de)) / rtLn10_);
         }
-        return {most + std::log10(sum), sum > 0.0 ? weighted / (sum * rtLn10_) : 0.0};
     }
+
+    std::size_t dissolvedCount() const { return dissolved_.size(); }
+    double negligibleDecades() const { return negligibleDecades_; }
 
 private:
     double power10(double x) const { return precise_ ? std::pow(10.0, x) : std::exp(codata::ln10 * x); }
@@ -152,36 +152,68 @@ private:
     bool precise_;
 };
 
-// The point between a (below the level) and b (not below, where log S and its slope along
-// a -> b are given) where f crosses it. Along the segment log S is convex inside a piece, so
-// Newton's steps converge to the one crossing; a step that leaves the bracket kept around it
-// is replaced by halving the bracket. Newton's steps converge quadratically, so after one of
-// 1e-8 the crossing is found to rounding and another evaluation would only confirm it;
-// halving converges linearly and goes on to 1e-14.
-Point crossing(Evaluator& f, double level, Point a, Point b, double valueAtB, double slopeAtB)
+// log10 S along one segment inside a piece, t from 0 to 1: the log-sum-exp of the dissolved
+// species' terms, each linear in t (as Evaluator::termsAlong writes them), with its first two
+// derivatives.
+struct SegmentTerms {
+    const double* offset;
+    const double* slope;
+    std::size_t count;
+    double negligible;
+
+    struct Value {
+        double value, first, second;
+    };
+
+    Value at(double t) const
+    {
+        double most = -std::numeric_limits<double>::infinity();
+        for (std::size_t d = 0; d < count; ++d)
+            most = std::max(most, offset[d] + slope[d] * t);
+        double sum = 0.0, first = 0.0, second = 0.0;
+        for (std::size_t d = 0; d < count; ++d) {
+            const double x = offset[d] + slope[d] * t - most;
+            if (!(x >= -negligible))
+                continue;
+            const double w = std::exp(codata::ln10 * x);
+            sum += w;
+            first += w * slope[d];
+            second += w * slope[d] * slope[d];
+        }
+        first /= sum;
+        return {most + std::log10(sum), first, codata::ln10 * (second / sum - first * first)};
+    }
+};
+
+// The point between a (below the level) and b (not below, where log S is v) where log S
+// crosses the level. Along the segment log S is convex inside a piece, so Halley's steps
+// converge to the one crossing; a step that leaves the bracket kept around it is replaced by
+// halving the bracket. Halley's steps converge cubically, so after one of 1e-7 the crossing is
+// found to rounding and another evaluation would only confirm it; halving converges linearly
+// and goes on to 1e-14.
+Point crossing(const SegmentTerms& along, SegmentTerms::Value v, double level, Point a, Point b)
 {
-    const double dph = b.ph - a.ph, de = b.e - a.e;
     double low = 0.0, high = 1.0, t = 1.0;
-    double value = valueAtB, slope = slopeAtB;
     for (int k = 0; k < 100; ++k) {
         if (k > 0)
-            std::tie(value, slope) = f.valueAndSlope(a.ph + t * dph, a.e + t * de, dph, de);
-        if (value < level)
+            v = along.at(t);
+        if (v.value < level)
             low = t;
         else
             high = t;
-        if (value == level || high - low <= 1e-15)
+        if (v.value == level || high - low <= 1e-15)
             break;
-        double next = t - (value - level) / slope;
-        const bool newton = next > low && next < high;
-        if (!newton)
+        const double g = v.value - level;
+        double next = t - 2.0 * g * v.first / (2.0 * v.first * v.first - g * v.second);
+        const bool halley = next > low && next < high;
+        if (!halley)
             next = 0.5 * (low + high);
         const double step = std::abs(next - t);
         t = next;
-        if (step <= (newton ? 1e-8 : 1e-14))
+        if (step <= (halley ? 1e-7 : 1e-14))
             break;
     }
-    return {a.ph + t * dph, a.e + t * de};
+    return {a.ph + t * (b.ph - a.ph), a.e + t * (b.e - a.e)};
 }
 
 // Where the ray from c (inside the convex polygon) along (dx, dy) leaves it.
@@ -207,6 +239,73 @@ struct RayEnd {
     bool onCurve = false;
 };
 
+// Where a ray leaves its piece, log S there, and the terms along the ray.
+struct RayExit {
+    Point p;
+    std::size_t terms = 0;   // where the ray's terms begin in the store
+    SegmentTerms::Value atP; // log S at p, with its derivatives along the ray
+};
+
+// The exits of one piece's rays by their number, and their terms: an open-addressing table
+// kept from piece to piece, so that a frame allocates it once.
+class RayExits {
+public:
+    void clear()
+    {
+        std::fill(keys_.begin(), keys_.end(), kEmpty);
+        used_ = 0;
+        store.clear();
+    }
+
+    // The exit of this ray, and whether it is new (to be filled).
+    std::pair<RayExit*, bool> find(std::uint32_t ray)
+    {
+        if (2 * (used_ + 1) > keys_.size())
+            grow();
+        std::size_t h = slotOf(ray);
+        while (keys_[h] != kEmpty && keys_[h] != ray)
+            h = (h + 1) & (keys_.size() - 1);
+        if (keys_[h] == ray)
+            return {&exits_[h], false};
+        keys_[h] = ray;
+        ++used_;
+        return {&exits_[h], true};
+    }
+
+    std::vector<double> store;
+
+private:
+    static constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+
+    // Fibonacci hashing: the top bits of the product, as the rays' numbers end in many zeros.
+    std::size_t slotOf(std::uint32_t ray) const
+    {
+        return static_cast<std::uint32_t>(ray * 2654435769u) >> (32 - bits_);
+    }
+
+    void grow()
+    {
+        bits_ = keys_.empty() ? 8 : bits_ + 1;
+        std::vector<std::uint32_t> keys(std::size_t{1} << bits_, kEmpty);
+        std::vector<RayExit> exits(keys.size());
+        keys.swap(keys_);
+        exits.swap(exits_);
+        for (std::size_t k = 0; k < keys.size(); ++k)
+            if (keys[k] != kEmpty) {
+                std::size_t h = slotOf(keys[k]);
+                while (keys_[h] != kEmpty)
+                    h = (h + 1) & (keys_.size() - 1);
+                keys_[h] = keys[k];
+                exits_[h] = exits[k];
+            }
+    }
+
+    std::vector<std::uint32_t> keys_;
+    std::vector<RayExit> exits_;
+    std::size_t used_ = 0;
+    int bits_ = 0;
+};
+
 // The rays of one piece from a point inside it: 48 evenly spread, each halved up to 14 times
 // where a contour needs it, so a ray is a whole number on a lattice of 48 * 2^14 steps. Where
 // a ray leaves the piece, and log S there, is the same for every level: found once.
@@ -216,34 +315,38 @@ public:
     static constexpr int depths = 14;
     static constexpr std::uint32_t lattice = rays << depths;
 
-    PieceRays(Evaluator& f, const std::vector<Point>& polygon, const Point& centre, const Window& window)
-        : f_(f), polygon_(polygon), centre_(centre), window_(window)
+    PieceRays(Evaluator& f, const std::vector<Point>& polygon, const Point& centre, const Window& window,
+              RayExits& exits)
+        : f_(f), polygon_(polygon), centre_(centre), window_(window), exits_(exits)
     {
+        exits_.clear();
     }
 
-    Evaluator& evaluator() { return f_; }
     const Point& centre() const { return centre_; }
     const Window& window() const { return window_; }
 
-    struct Exit {
-        Point p;
-        double value = 0.0; // log S at p
-        double slope = 0.0; // its derivative from the centre to p, per the whole ray
-    };
-
-    const Exit& exit(std::uint32_t ray)
+    // Valid until the next new exit.
+    const RayExit& exit(std::uint32_t ray)
     {
-        ray %= lattice;
-        const auto [found, added] = exits_.try_emplace(ray);
+        const auto [e, added] = exits_.find(ray % lattice);
         if (added) {
             // Directions in window units, so that the rays spread evenly over the drawn piece.
-            const double angle = 2.0 * std::numbers::pi * ray / lattice;
+            const double angle = 2.0 * std::numbers::pi * (ray % lattice) / lattice;
             const double dx = std::cos(angle) * window_.width(), dy = std::sin(angle) * window_.height();
-            Exit& e = found->second;
-            e.p = exitPoint(polygon_, centre_, dx, dy);
-            std::tie(e.value, e.slope) = f_.valueAndSlope(e.p.ph, e.p.e, e.p.ph - centre_.ph, e.p.e - centre_.e);
+            e->p = exitPoint(polygon_, centre_, dx, dy);
+            e->terms = exits_.store.size();
+            f_.termsAlong(centre_, e->p, exits_.store);
+            e->atP = segment(*e).at(1.0);
         }
-        return found->second;
+        return *e;
+    }
+
+    // The terms from the centre to the exit; valid until the next new exit.
+    SegmentTerms segment(const RayExit& e) const
+    {
+        const std::size_t n = f_.dissolvedCount();
+        const double* terms = exits_.store.data() + e.terms;
+        return {terms, terms + n, n, f_.negligibleDecades()};
     }
 
 private:
@@ -251,7 +354,7 @@ private:
     const std::vector<Point>& polygon_;
     Point centre_;
     Window window_;
-    std::unordered_map<std::uint32_t, Exit> exits_;
+    RayExits& exits_;
 };
 
 // Inside a piece (one solid, one tile) log S is the log-sum-exp of linear functions, so
@@ -300,10 +403,10 @@ public:
 private:
     RayEnd end(std::uint32_t ray)
     {
-        const PieceRays::Exit& exit = rays_.exit(ray);
-        if (exit.value < level_)
+        const RayExit& exit = rays_.exit(ray);
+        if (exit.atP.value < level_)
             return {exit.p, false};
-        return {crossing(rays_.evaluator(), level_, rays_.centre(), exit.p, exit.value, exit.slope), true};
+        return {crossing(rays_.segment(exit), exit.atP, level_, rays_.centre(), exit.p), true};
     }
 
     bool close(const Point& a, const Point& b) const
@@ -370,6 +473,7 @@ std::vector<Contour> contoursOf(const PreparedSystem& system, const Window& wind
         for (pd::Domain& d : pd::exactDomainsIn(solids, tile.polygon, window))
             pieces.emplace_back(std::move(d.polygon), &tile);
     }
+    RayExits exits;
     std::vector<Contour> contours;
     for (double level : levels)
         contours.push_back(Contour{level, {}});
@@ -382,7 +486,7 @@ std::vector<Contour> contoursOf(const PreparedSystem& system, const Window& wind
         double most = -std::numeric_limits<double>::infinity();
         for (const Point& p : piece)
             most = std::max(most, traced.at(p.ph, p.e));
-        PieceRays rays(traced, piece, start, window);
+        PieceRays rays(traced, piece, start, window, exits);
         for (Contour& contour : contours) {
             if (!(least < contour.logSolubility) || most < contour.logSolubility - 1e-9)
                 continue;
