@@ -45,6 +45,20 @@ Status findElement(const CatalogueTable& catalogue, const std::string& element, 
             row = i;
             return Status::success();
         }
+    // A symbol in another case ("cl", "FE"), where only one file prefix reads so.
+    std::string alike;
+    for (int i = 1; i <= count; ++i)
+        if (!element.empty() && sameIgnoringCase(at(i).prefix, element)) {
+            alike += (alike.empty() ? "" : ", ") + at(i).prefix;
+            row = i;
+            ++matches;
+        }
+    if (matches > 1)
+        return Status::failure("the element symbol \"" + element + "\" is ambiguous (" + alike
+                               + "); write it as the catalogue does");
+    if (matches == 1)
+        return Status::success();
+    row = 0;
     return Status::failure("unknown element \"" + element + "\"; `velmora elements` lists the catalogue");
 }
 

@@ -25,7 +25,8 @@ struct LoadedElement {
 
 Status loadElement(Workspace& ws, const ElementRequest& request, LoadedElement& loaded);
 
-// The catalogue row of an element name or prefix, 0 when none fits.
+// The catalogue row of an element name or prefix, either in any case where only one entry
+// reads so ("iron", "cl"); 0 when none fits or several do.
 Status findElement(const CatalogueTable& catalogue, const std::string& element, int& row);
 
 // The workspace's catalogue as a table (its file is not read again).

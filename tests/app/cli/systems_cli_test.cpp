@@ -408,3 +408,49 @@ TEST(SystemsCommand, JsonToADashGoesToStandardOutputAndMakesNoFile)
 }
 
 } // namespace
+
+namespace {
+
+// Element names and symbols in any case, on the element and on --ligand alike, where only one
+// catalogue entry reads so.
+TEST(SystemsCommand, ElementsAndLigandsAreFoundWhateverTheirCase)
+{
+    const struct {
+        std::string element, ligand;
+        std::string metal, symbol;
+    } spellings[] = {
+        {"Iron", "Cl:-1", "Fe", "Cl"},       {"Iron", "cl:-1", "Fe", "Cl"}, {"Iron", "CL:-1", "Fe", "Cl"},
+        {"Iron", "chlorine:-1", "Fe", "Cl"}, {"fe", "s:-3", "Fe", "S"},     {"FE", "c:-2", "Fe", "C"},
+        {"iron", "SULFUR:-3", "Fe", "S"},    {"cu", "cL:-1", "Cu", "Cl"},   {"hG", "s:-3", "Hg", "S"},
+    };
+    for (const auto& c : spellings) {
+        const std::string run = "predominance " + c.element + " --grid 3 --json - --ligand " + c.ligand
+                                + (c.metal == "Fe" ? " --condition dry" : "");
+        const nlohmann::json doc = parsed(velmora(run));
+        ASSERT_TRUE(doc.contains("system")) << run;
+        EXPECT_EQ(doc["system"]["metal"], c.metal) << run;
+        ASSERT_EQ(doc["system"]["ligands"].size(), 1u) << run;
+        EXPECT_EQ(doc["system"]["ligands"][0]["symbol"], c.symbol) << run;
+    }
+    const Outcome unknown = velmora("predominance Iron --condition dry --grid 3 --ligand xx:-1");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("unknown element \"xx\""), std::string::npos) << unknown.err;
+
+    // Two symbols that differ only in case: the lower-case spelling is refused, each exact one is found.
+    const std::filesystem::path data = freshTestFolder("ambiguous-symbols");
+    writeWholeFile(data / "species.csv", "2,,\nFirst,Ab,3\nSecond,AB,3\n");
+    const Outcome ambiguous =
+        runCommand(VELMORA_BINARY, "predominance ab --grid 3 --json - --data '" + data.string() + "'");
+    EXPECT_EQ(ambiguous.status, 1);
+    EXPECT_NE(ambiguous.err.find("\"ab\" is ambiguous (Ab, AB)"), std::string::npos) << ambiguous.err;
+    const Outcome exact =
+        runCommand(VELMORA_BINARY, "predominance AB --grid 3 --json - --data '" + data.string() + "'");
+    EXPECT_NE(exact.err.find("\"Second\""), std::string::npos) << exact.err;
+    // The classic subcommands read the element by the same rule.
+    const Outcome classic = velmora("reactions fe --condition dry");
+    EXPECT_EQ(classic.status, 0) << classic.err;
+    EXPECT_EQ(classic.out, velmora("reactions Iron --condition dry").out);
+    EXPECT_NE(classic.out, "");
+}
+
+} // namespace
