@@ -1,7 +1,11 @@
 #include "chart/map/formula_metrics.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <mutex>
 
 namespace velmora::map {
 
@@ -26,12 +30,55 @@ QFont sharedFont(const QFont& font)
     return font;
 }
 
+namespace {
+
+// Changed with the fonts installed: widths measured before may no longer hold.
+std::atomic<unsigned> fontGeneration{0};
+
+void followFontDatabase()
+{
+    static std::once_flag connected;
+    if (qGuiApp)
+        std::call_once(connected, [] {
+            QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [] { ++fontGeneration; });
+        });
+}
+
+// Far more than the texts of a few maps and sizes; a bound on a long session's table.
+constexpr std::size_t kMostStrings = 20000;
+
+} // namespace
+
+FormulaMetrics::Table& FormulaMetrics::table()
+{
+    thread_local Table kept;
+    return kept;
+}
+
+FormulaMetrics::FormulaMetrics() : table_(table())
+{
+    followFontDatabase();
+    const unsigned generation = fontGeneration.load();
+    // Only while no other measure of this thread holds on to a face.
+    if (table_.users == 0 && (table_.generation != generation || table_.strings > kMostStrings)) {
+        table_.faces.clear();
+        table_.strings = 0;
+        table_.generation = generation;
+    }
+    ++table_.users;
+}
+
+FormulaMetrics::~FormulaMetrics()
+{
+    --table_.users;
+}
+
 FormulaMetrics::Face& FormulaMetrics::face(const QFont& font)
 {
-    for (Face& f : faces_)
+    for (Face& f : table_.faces)
         if (f.font == font)
             return f;
-    return faces_.emplace_back(font);
+    return table_.faces.emplace_back(font);
 }
 
 double FormulaMetrics::advance(Face& face, const std::string& text)
@@ -41,6 +88,7 @@ double FormulaMetrics::advance(Face& face, const std::string& text)
         return known->second;
     const double width = face.metrics.horizontalAdvance(QString::fromStdString(text));
     face.widths.emplace(text, width);
+    ++table_.strings;
     return width;
 }
 

@@ -20,11 +20,17 @@ QFont scriptFont(const QFont& font);
 // about as much as setting a short text.
 QFont sharedFont(const QFont& font);
 
-// Widths of set text, each string measured once per font: a layout tries the same names at
-// many places and over several passes, and shaping dominates its cost. Not shared between
-// threads; one per layout or drawing.
+// Widths of set text, each string measured once per font and thread: a layout tries the same
+// names at many places, the next frame sets the same names again, and shaping dominates the
+// cost of both. The table is dropped when the font database changes, and when it has grown
+// large, between layouts. Made and used in one thread.
 class FormulaMetrics {
 public:
+    FormulaMetrics();
+    ~FormulaMetrics();
+    FormulaMetrics(const FormulaMetrics&) = delete;
+    FormulaMetrics& operator=(const FormulaMetrics&) = delete;
+
     const QFontMetricsF& of(const QFont& font) { return face(font).metrics; }
     double advance(const QFont& font, const std::string& text);
     double advance(const QFont& font, const QString& text);
@@ -43,7 +49,14 @@ private:
     Face& face(const QFont& font);
     double advance(Face& face, const std::string& text);
 
-    std::deque<Face> faces_; // a handful: stable addresses, found by comparison
+    struct Table {
+        std::deque<Face> faces; // a handful: stable addresses, found by comparison
+        std::size_t strings = 0;
+        unsigned generation = 0;
+        int users = 0;
+    };
+    static Table& table();
+    Table& table_;
 };
 
 } // namespace velmora::map
