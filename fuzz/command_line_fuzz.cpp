@@ -94,12 +94,8 @@ std::string root;
 
 void resetFolder()
 {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(root, error))
-        fs::remove_all(entry.path(), error);
-    fs::create_directories(root + "/data");
-    for (const auto& [name, content] : dataFiles())
-        std::ofstream(root + "/data/" + name, std::ios::binary) << content;
+    static const std::map<std::string, std::string> files = dataFiles();
+    fuzz::resetDataFolder(root, {files.begin(), files.end()});
 }
 
 void checkAfterRun(int status, const std::string& err)

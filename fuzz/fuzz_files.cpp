@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <unistd.h>
 
 #include "workspace/catalogue_reader.h"
@@ -68,6 +69,34 @@ std::string FuzzFiles::write(const std::string& name, std::string_view bytes) co
     if (!out)
         failCheck("cannot write " + path);
     return path;
+}
+
+void resetDataFolder(const std::string& folder, const std::map<std::string, std::string_view>& files)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto is = [&](const fs::directory_entry& entry, fs::file_type type) {
+        return entry.symlink_status(error).type() == type;
+    };
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        if (entry.path().filename() != "data" || !is(entry, fs::file_type::directory))
+            fs::remove_all(entry.path(), error);
+    const std::string data = folder + "/data/";
+    for (const auto& entry : fs::directory_iterator(data, error))
+        if (files.count(entry.path().filename().string()) == 0 || !is(entry, fs::file_type::regular))
+            fs::remove_all(entry.path(), error);
+    fs::create_directories(data, error);
+    for (const auto& [name, bytes] : files) {
+        std::ifstream in(data + name, std::ios::binary);
+        std::ostringstream now;
+        now << in.rdbuf();
+        if (now.str() == bytes)
+            continue;
+        std::ofstream out(data + name, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out)
+            failCheck("cannot write " + data + name);
+    }
 }
 
 void failCheck(const std::string& what)

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,11 @@ private:
     std::string root_;
     std::string dataDir_;
 };
+
+// Makes folder hold a folder "data" with the files given (name and bytes) and nothing else.
+// A file already as given is left alone: removing and writing every file before each input
+// took as long as the run itself.
+void resetDataFolder(const std::string& folder, const std::map<std::string, std::string_view>& files);
 
 // Stops the process with a message: libFuzzer keeps the input that led here.
 [[noreturn]] void failCheck(const std::string& what);

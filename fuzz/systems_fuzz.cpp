@@ -48,16 +48,13 @@ std::string readFile(const fs::path& path)
 std::string root;
 std::map<std::string, std::string> shipped;
 
+// The shipped files, the pair file replaced where the input brings one.
 void resetFolder(std::string_view pairFile)
 {
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(root, error))
-        fs::remove_all(entry.path(), error);
-    fs::create_directories(root + "/data");
-    for (const auto& [name, content] : shipped)
-        std::ofstream(root + "/data/" + name, std::ios::binary) << content;
+    std::map<std::string, std::string_view> files(shipped.begin(), shipped.end());
     if (!pairFile.empty())
-        std::ofstream(root + "/data/" + kPairFile, std::ios::binary | std::ios::trunc) << pairFile;
+        files[kPairFile] = pairFile;
+    fuzz::resetDataFolder(root, files);
 }
 
 bool passedOn(const std::string& argument)
