@@ -25,7 +25,7 @@ double rtOverF(double temperatureC)
 // Saturated calomel electrode against the standard hydrogen electrode, t in °C:
 // 0.2412 - 6.61e-4 (t - 25) - 1.75e-6 (t - 25)^2 - 9.0e-10 (t - 25)^3 V (Sawyer, Sobkowiak
 // and Roberts, Electrochemistry for Chemists, 2nd ed., Wiley 1995, ch. 5, the calomel
-// electrode's temperature polynomial). It agrees within 1 mV from 0 to 100 °C with the
+// electrode's temperature polynomial). It agrees within 1.1 mV from 0 to 100 °C with the
 // calomel cell built from CODATA values on the saturated KCl below (the tests check it).
 double saturatedCalomel(double t)
 {
