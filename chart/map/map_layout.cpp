@@ -491,6 +491,17 @@ private:
         return area;
     }
 
+    // Where a region's name is tried first: a single domain's own label, or the point of a
+    // region of several pieces farthest from its border.
+    QPointF regionPole(int region) const
+    {
+        const auto& members = regions_[static_cast<std::size_t>(region)];
+        const auto& domains = scene_.filled().domains;
+        if (members.size() == 1)
+            return layout_.toDevice(domains[static_cast<std::size_t>(members.front())].label);
+        return layout_.toDevice(pd::regionPole(domains, members, layout_.window));
+    }
+
     // The region's largest piece, where its name or number is tried first.
     int largestPiece(int region) const
     {
@@ -532,7 +543,7 @@ private:
                 if (e.first == domain.participant || e.second == domain.participant)
                     border.push_back(e.line);
         const std::vector<FormulaRun> runs = formulaRuns(domain.species);
-        const QPointF pole = layout_.toDevice(domain.label);
+        const QPointF pole = regionPole(region);
         std::vector<QPointF> spread{pole};
         for (double rotation : {0.0, -90.0}) {
             // Measured once; the other places are the same label moved.

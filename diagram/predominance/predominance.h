@@ -238,6 +238,12 @@ std::vector<int> likelyWinners(const std::vector<LinearForm>& forms, const Windo
 
 // Pole of inaccessibility of a convex counter-clockwise polygon, with both axes scaled to the window.
 Point poleOfInaccessibility(const std::vector<Point>& polygon, const Window& window);
+// The point of a region made of several of the domains (members: indices into domains, convex
+// pieces of one species joined) farthest from its border, with both axes scaled to the window,
+// to `precision` of the window. The border is the window's frame and the other domains, which
+// with the region tile the window.
+Point regionPole(const std::vector<Domain>& domains, const std::vector<int>& members, const Window& window,
+                 double precision = 1e-3);
 
 // Least Φ at every grid point, filled per pH column from the lower envelope of the forms in
 // E, into an existing grid, reusing its memory.
