@@ -94,6 +94,21 @@ pd::PredominanceRequest classicRequest()
     return request;
 }
 
+// The 121 × 121 grid of one level (10^-6) alone, from its forms and the spans of its regions
+// that the domains give for free: the part of one_level that the grid costs.
+void runGridFill(benchmark::State& state, const pd::PredominanceSystem& system)
+{
+    const pd::PredominanceRequest request = classicRequest();
+    const std::vector<pd::LinearForm> forms = pd::potentialForms(system, -6.0, request.scale);
+    std::vector<pd::RegionSpan> spans;
+    (void)pd::exactDomains(forms, request.window, &spans);
+    pd::Grid grid;
+    for (auto _ : state) {
+        pd::fillPredominanceGrid(forms, spans, request.window, request.gridN, grid);
+        benchmark::DoNotOptimize(grid.cells.data());
+    }
+}
+
 // A domain of about `cuts` + 3 edges: a triangle whose corners are cut by lines touching a
 // wider circle, so that three edges fix the label and all the others come near it.
 std::vector<pd::Point> manyEdgedDomain(int cuts, const pd::Window& w)
@@ -156,6 +171,7 @@ int registerAll()
         pd::PredominanceRequest peerWork = classicRequest();
         peerWork.logActivities = {-6.0};
         benchmark::RegisterBenchmark(("one_level/" + c.name).c_str(), runPredominance, c.system, peerWork);
+        benchmark::RegisterBenchmark(("grid_fill/" + c.name).c_str(), runGridFill, c.system);
     }
     for (int species : {100, 1000}) {
         pd::PredominanceRequest polygons = classicRequest();
