@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "diagram/chemical_system/chemical_system.h"
@@ -262,14 +263,37 @@ public:
     // Rows from..to-1 of column i, written to column[from..to-1].
     void fillRows(int i, int from, int to, int* column);
 
+    // Rows from `start` up to the next run's start (or the end of the rows asked for) hold `participant`.
+    struct Run {
+        int start = 0;
+        int participant = 0;
+    };
+    // Rows from..to-1 of column i as runs, each of another participant than the one before.
+    void runs(int i, int from, int to, std::vector<Run>& out);
+
 private:
+    void envelopeOf(int i);
+    void reachingAt(int i);
+
     const std::vector<LinearForm>& forms_;
     Window window_;
     int n_ = 0;
     int column_ = -1;
     std::vector<RegionSpan> bySlope_;
+    // The first and last column each of bySlope_ reaches (first > last: none).
+    std::vector<std::pair<int, int>> columns_;
+    // The columns over which reaching_ holds (first > last: none yet).
+    int reachingFirst_ = 0, reachingLast_ = -1;
     std::vector<double> potentials_, intercept_;
     std::vector<int> reaching_, hull_;
+    // Per form of reaching_: its slope in E, and the differences to the slopes of the next
+    // and the one after; whether no two neighbours have the same slope.
+    std::vector<double> reachingSlope_, slopeToNext_, slopeToSecond_;
+    bool distinctSlopes_ = true;
+    bool hullIsReaching_ = false;
+    // Per line of hull_: its value at E = 0 on this column and its slope in E.
+    std::vector<double> hullIntercept_, hullSlope_;
+    std::vector<Run> runs_;
 };
 
 } // namespace velmora::predominance

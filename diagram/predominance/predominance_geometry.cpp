@@ -754,44 +754,90 @@ Point poleOfInaccessibility(const std::vector<Point>& polygon, const Window& win
 
 namespace {
 
-// Rows from..to-1 of one column from the envelope: runs between two crossings are written
-// at once, and the row next to a crossing is decided by comparing the two values again.
-void fillColumn(const std::vector<LinearForm>& forms, const std::vector<double>& intercept,
-                const std::vector<int>& hull, const std::vector<double>& potentials, const Window& window, int from,
-                int to, int* column)
+using Run = ColumnEnvelope::Run;
+
+// Rows from..to-1 of one column from its envelope, the lines c + e·E of hull in order of
+// growing E. Walking up the column, line k gives way to line k + 1 at the first row where the
+// next is less (a tie to the earlier species); the rows before the row of their crossing are
+// taken without comparing, then every row is compared until the next line is less.
+void columnRuns(const std::vector<int>& hull, const double* intercept, const double* slope,
+                const std::vector<double>& potentials, const Window& window, int from, int to, std::vector<Run>& runs)
 {
+    // Each line of the hull is least over one interval of E at most: one run per line.
+    runs.resize(hull.size());
+    Run* run = runs.data();
+    std::size_t count = 0;
+    const int* line = hull.data();
+    const double* e = potentials.data();
     const int n = static_cast<int>(potentials.size());
-    const auto value = [&](int s, double e) { return intercept[s] + forms[s].e * e; };
     // A row a rounding off only moves which row next to a crossing is compared again.
     const double rowsPerVolt = (n - 1) / window.height();
-    std::size_t current = 0;
-    // The row of the crossing of hull[current] and the line after it, found once per line.
-    std::size_t crossingOf = hull.size();
-    double row = 0.0;
-    int j = from;
-    while (j < to) {
-        const double e = potentials[static_cast<std::size_t>(j)];
-        while (current + 1 < hull.size()) {
-            const double here = value(hull[current], e);
-            const double next = value(hull[current + 1], e);
-            if (!(next < here || (next == here && hull[current + 1] < hull[current])))
-                break;
-            ++current;
-        }
-        int end = to;
-        if (current + 1 < hull.size()) {
-            if (crossingOf != current) {
-                const int a = hull[current];
-                const int b = hull[current + 1];
-                const double crossing = (intercept[b] - intercept[a]) / (forms[a].e - forms[b].e);
-                row = (crossing - window.eMin) * rowsPerVolt;
-                crossingOf = current;
+    const std::size_t last = hull.size() - 1;
+    int j = from; // where line k starts to be least
+    for (std::size_t k = 0; k < last; ++k) {
+        const auto nextIsLess = [&](int row) {
+            const double here = intercept[k] + slope[k] * e[row];
+            const double next = intercept[k + 1] + slope[k + 1] * e[row];
+            return next < here || (next == here && line[k + 1] < line[k]);
+        };
+        int taken = j;
+        if (!nextIsLess(j)) {
+            const double crossing = (intercept[k + 1] - intercept[k]) / (slope[k] - slope[k + 1]);
+            const double row = (crossing - window.eMin) * rowsPerVolt;
+            taken = !(row >= j + 2) ? j + 1 : (row >= to ? to : static_cast<int>(row)); // NaN: the next row
+            if (taken < to) {
+                // Nearly always the next line is less at that row or the one after: both are
+                // compared, without a branch on either.
+                const bool atTaken = nextIsLess(taken);
+                const bool atTheOneAfter = nextIsLess(std::min(taken + 1, n - 1));
+                if (atTaken || taken + 1 >= to || atTheOneAfter)
+                    taken += atTaken ? 0 : 1;
+                else
+                    for (taken += 2; taken < to && !nextIsLess(taken);)
+                        ++taken;
             }
-            end = !(row >= j + 2) ? j + 1 : (row >= to ? to : static_cast<int>(row)); // NaN: one row
         }
-        std::fill(column + j, column + end, hull[current]);
-        j = end;
+        if (taken > j)
+            run[count++] = {j, line[k]};
+        j = taken;
+        if (j >= to) {
+            runs.resize(count);
+            return;
+        }
     }
+    run[count++] = {j, line[last]};
+    runs.resize(count);
+}
+
+void writeRuns(const std::vector<Run>& runs, int to, int* column)
+{
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const int end = k + 1 < runs.size() ? runs[k + 1].start : to;
+        std::fill(column + runs[k].start, column + end, runs[k].participant);
+    }
+}
+
+// The first and last column (first > last: none) whose pH lies within [low, high]: the pH of
+// the columns grows with their number, so each end is found by halving.
+template <typename PhOf> std::pair<int, int> columnsWithin(double low, double high, int n, const PhOf& phOf)
+{
+    int first = 0, past = n; // the first column at or above low lies in [first, past]
+    while (first < past) {
+        const int mid = first + (past - first) / 2;
+        if (phOf(mid) >= low)
+            past = mid;
+        else
+            first = mid + 1;
+    }
+    int lo = first - 1, last = n - 1; // the last column at or below high lies in [lo, last]
+    while (lo < last) {
+        const int mid = last - (last - lo) / 2;
+        if (phOf(mid) <= high)
+            lo = mid;
+        else
+            last = mid - 1;
+    }
+    return {first, last};
 }
 
 } // namespace
@@ -814,6 +860,13 @@ ColumnEnvelope::ColumnEnvelope(const std::vector<LinearForm>& forms, const std::
         const double eb = forms[static_cast<std::size_t>(b.participant)].e;
         return ea > eb || (ea == eb && a.participant < b.participant);
     });
+    // Which columns a region reaches is decided once per region, by the same test on the
+    // same column pH as a column by column test would make.
+    const double margin = 1e-9 * window.width();
+    const auto phOf = [&](int i) { return window.phMin + i * window.width() / (n - 1); };
+    columns_.clear();
+    for (const RegionSpan& span : bySlope_)
+        columns_.push_back(columnsWithin(span.phMin - margin, span.phMax + margin, n, phOf));
     potentials_.resize(static_cast<std::size_t>(n));
     for (int j = 0; j < n; ++j)
         potentials_[static_cast<std::size_t>(j)] = window.eMin + j * window.height() / (n - 1);
@@ -822,26 +875,110 @@ ColumnEnvelope::ColumnEnvelope(const std::vector<LinearForm>& forms, const std::
     hull_.reserve(bySlope_.size());
 }
 
-void ColumnEnvelope::fillRows(int i, int from, int to, int* column)
+void ColumnEnvelope::envelopeOf(int i)
+{
+    if (i == column_)
+        return;
+    if (i < reachingFirst_ || i > reachingLast_)
+        reachingAt(i);
+    const double ph = window_.phMin + i * window_.width() / (n_ - 1);
+    const std::size_t m = reaching_.size();
+    hullIntercept_.resize(m);
+    for (std::size_t k = 0; k < m; ++k) {
+        const LinearForm& f = forms_[static_cast<std::size_t>(reaching_[k])];
+        hullIntercept_[k] = f.c + f.ph * ph;
+    }
+    // Mostly every form that reaches the column is least somewhere on it: then the envelope
+    // keeps each one, which holds when no slope repeats and no line leaves for the one two
+    // further on, the test the envelope itself would make.
+    bool everyOneStays = distinctSlopes_;
+    const double* c = hullIntercept_.data();
+    for (std::size_t k = 0; k + 2 < m; ++k)
+        everyOneStays &= (c[k + 2] - c[k]) * slopeToNext_[k] > (c[k + 1] - c[k]) * slopeToSecond_[k];
+    if (everyOneStays) {
+        if (!hullIsReaching_) {
+            hull_ = reaching_;
+            hullSlope_ = reachingSlope_;
+            hullIsReaching_ = true;
+        }
+    } else {
+        for (std::size_t k = 0; k < m; ++k)
+            intercept_[static_cast<std::size_t>(reaching_[k])] = hullIntercept_[k];
+        lowerEnvelope(forms_, reaching_, intercept_, hull_);
+        // The lines of the envelope side by side, for the rows' comparisons.
+        hullIntercept_.resize(hull_.size());
+        hullSlope_.resize(hull_.size());
+        for (std::size_t k = 0; k < hull_.size(); ++k) {
+            const auto s = static_cast<std::size_t>(hull_[k]);
+            hullIntercept_[k] = intercept_[s];
+            hullSlope_[k] = forms_[s].e;
+        }
+        hullIsReaching_ = false;
+    }
+    column_ = i;
+}
+
+void ColumnEnvelope::reachingAt(int i)
+{
+    // The forms reaching a column change only where a region starts or ends: the list holds
+    // over the columns between the nearest such changes.
+    reaching_.clear();
+    reachingFirst_ = 0;
+    reachingLast_ = n_ - 1;
+    for (std::size_t k = 0; k < bySlope_.size(); ++k) {
+        const auto [first, last] = columns_[k];
+        if (first > last)
+            continue;
+        if (i < first) {
+            reachingLast_ = std::min(reachingLast_, first - 1);
+        } else if (i > last) {
+            reachingFirst_ = std::max(reachingFirst_, last + 1);
+        } else {
+            reachingFirst_ = std::max(reachingFirst_, first);
+            reachingLast_ = std::min(reachingLast_, last);
+            reaching_.push_back(bySlope_[k].participant);
+        }
+    }
+    if (reaching_.empty()) {
+        // No region reaches the column (the spans are not of these forms): all forms take part.
+        for (std::size_t s = 0; s < forms_.size(); ++s)
+            reaching_.push_back(static_cast<int>(s));
+        std::stable_sort(reaching_.begin(), reaching_.end(), [&](int a, int b) {
+            return forms_[static_cast<std::size_t>(a)].e > forms_[static_cast<std::size_t>(b)].e;
+        });
+    }
+    const std::size_t m = reaching_.size();
+    const auto slope = [&](std::size_t k) { return forms_[static_cast<std::size_t>(reaching_[k])].e; };
+    reachingSlope_.resize(m);
+    slopeToNext_.resize(m);
+    slopeToSecond_.resize(m);
+    distinctSlopes_ = true;
+    for (std::size_t k = 0; k < m; ++k) {
+        reachingSlope_[k] = slope(k);
+        if (k + 1 < m) {
+            slopeToNext_[k] = slope(k) - slope(k + 1);
+            distinctSlopes_ = distinctSlopes_ && slope(k) != slope(k + 1);
+        }
+        if (k + 2 < m)
+            slopeToSecond_[k] = slope(k) - slope(k + 2);
+    }
+    hullIsReaching_ = false;
+}
+
+void ColumnEnvelope::runs(int i, int from, int to, std::vector<Run>& out)
 {
     if (forms_.empty()) {
-        std::fill(column + from, column + to, 0);
+        out.assign(1, Run{from, 0});
         return;
     }
-    if (i != column_) {
-        const double margin = 1e-9 * window_.width();
-        const double ph = window_.phMin + i * window_.width() / (n_ - 1);
-        reaching_.clear();
-        for (const RegionSpan& span : bySlope_)
-            if (ph >= span.phMin - margin && ph <= span.phMax + margin) {
-                const auto s = static_cast<std::size_t>(span.participant);
-                intercept_[s] = forms_[s].c + forms_[s].ph * ph;
-                reaching_.push_back(span.participant);
-            }
-        lowerEnvelope(forms_, reaching_, intercept_, hull_);
-        column_ = i;
-    }
-    fillColumn(forms_, intercept_, hull_, potentials_, window_, from, to, column);
+    envelopeOf(i);
+    columnRuns(hull_, hullIntercept_.data(), hullSlope_.data(), potentials_, window_, from, to, out);
+}
+
+void ColumnEnvelope::fillRows(int i, int from, int to, int* column)
+{
+    runs(i, from, to, runs_);
+    writeRuns(runs_, to, column);
 }
 
 void fillPredominanceGrid(const std::vector<LinearForm>& forms, const Window& window, int n, Grid& grid)
@@ -850,14 +987,51 @@ void fillPredominanceGrid(const std::vector<LinearForm>& forms, const Window& wi
     fillPredominanceGrid(forms, {}, window, n, grid);
 }
 
+namespace {
+
+// Column i from column i - 1 when both hold the same participants in the same order and
+// every border moved less than the runs beside it are long: a copy, then only the rows
+// between each border's old and new row are written.
+bool patchFromPrevious(const std::vector<Run>& before, const std::vector<Run>& now, int n, int* column)
+{
+    if (before.size() != now.size())
+        return false;
+    for (std::size_t k = 0; k < now.size(); ++k)
+        if (before[k].participant != now[k].participant)
+            return false;
+    int reached = 0;
+    for (std::size_t k = 1; k < now.size(); ++k) {
+        if (std::min(before[k].start, now[k].start) < reached)
+            return false;
+        reached = std::max(before[k].start, now[k].start);
+    }
+    std::copy(column - n, column, column);
+    for (std::size_t k = 1; k < now.size(); ++k) {
+        const int was = before[k].start, is = now[k].start;
+        if (is < was)
+            std::fill(column + is, column + was, now[k].participant);
+        else if (is > was)
+            std::fill(column + was, column + is, now[k - 1].participant);
+    }
+    return true;
+}
+
+} // namespace
+
 void fillPredominanceGrid(const std::vector<LinearForm>& forms, const std::vector<RegionSpan>& spans,
                           const Window& window, int n, Grid& grid)
 {
     grid.n = n;
     grid.cells.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     ColumnEnvelope envelope(forms, spans, window, n);
-    for (int i = 0; i < n; ++i)
-        envelope.fillRows(i, 0, n, grid.cells.data() + static_cast<std::size_t>(i) * n);
+    std::vector<Run> before, now;
+    for (int i = 0; i < n; ++i) {
+        int* column = grid.cells.data() + static_cast<std::size_t>(i) * n;
+        envelope.runs(i, 0, n, now);
+        if (i == 0 || !patchFromPrevious(before, now, n, column))
+            writeRuns(now, n, column);
+        std::swap(before, now);
+    }
 }
 
 } // namespace velmora::predominance

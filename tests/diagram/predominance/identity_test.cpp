@@ -235,13 +235,15 @@ TEST(EngineIdentity, AResultComputedAgainIntoAnEarlierOneIsTheFreshResult)
 
 TEST(EngineIdentity, DegenerateForms)
 {
-    // Equal forms, parallel ones, three borders through one point, a border on a grid line.
+    // Equal forms, parallel ones, three borders through one point, a border on a grid line, and
+    // a form that ties the two others only along their border, on every column.
     const std::vector<std::vector<LinearForm>> cases{
         {{1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}, {1.0, 2.0, 3.0}},
         {{0.0, 1.0, 0.0}, {1.0, 1.0, 0.0}, {-1.0, 1.0, 0.0}},
         {{0.0, 0.0, 0.0}, {0.0, 1.0, 1.0}, {0.0, -1.0, 1.0}, {0.0, 0.0, -1.0}},
         {{0.0, 0.0, -1.0}, {0.0, 0.0, 1.0}, {0.0, 1.0, 0.0}, {0.0, -1.0, 0.0}},
         {{0.0, 0.0, 0.0}, {1e-300, 0.0, 0.0}, {0.0, 1e-17, 1e-17}},
+        {{0.0, 0.0, 0.0}, {0.0, 1.0, 1.0}, {0.0, -1.0, -1.0}},
     };
     const Window w{-1.0, 1.0, -1.0, 1.0};
     for (std::size_t c = 0; c < cases.size(); ++c) {
