@@ -92,6 +92,60 @@ public:
         return most + std::log10(sum);
     }
 
+    // log10 S down one column of grid points, E = eAt(j) for rows 0..n-1 at one pH. Where the
+    // tile and the least solid stay the same from row to row, every term grows by the same
+    // step, so 10 to the term is a running product: one multiplication a term and row
+    // instead of a power. A run starts from at()'s own sum, at most 16 rows long, and
+    // shorter where the terms move fast, so that no kept term leaves the range of doubles
+    // and none that could come within 40 decades of the largest is left out; its values
+    // drift by a few 1e-15 at most from at()'s.
+    template <typename RowE> void column(double ph, int n, RowE eAt, double* out)
+    {
+        for (int j = 0; j < n;) {
+            const double e = eAt(j);
+            const std::vector<LinearForm>& forms = formsAt(ph, e);
+            const auto [most, least] = termsAt(forms, ph, e);
+            out[j] = at(ph, e);
+            if (j + 1 >= n || !std::isfinite(most) || !std::isfinite(out[j])) {
+                ++j;
+                continue;
+            }
+            const double de = eAt(j + 1) - e;
+            const double solidStep = least ? least->e * de : 0.0;
+            double fastest = 0.0;
+            bool finite = true;
+            steps_.resize(dissolved_.size());
+            for (std::size_t d = 0; d < dissolved_.size(); ++d) {
+                steps_[d] = dissolved_[d].atoms * (solidStep - forms[dissolved_[d].species].e * de) / rtLn10_;
+                fastest = std::max(fastest, std::abs(steps_[d]));
+                finite = finite && std::isfinite(steps_[d]);
+            }
+            // Over the run no term moves by more than `reach` decades.
+            const int rows = finite && fastest > 0.0 ? static_cast<int>(std::clamp(60.0 / fastest, 1.0, 16.0))
+                             : finite                ? 16
+                                                     : 1;
+            const double reach = rows * fastest;
+            runningTerms_.clear();
+            for (std::size_t d = 0; d < dissolved_.size(); ++d)
+                if (terms_[d] - most >= -(negligibleDecades_ + 2.0 * reach))
+                    runningTerms_.push_back({std::pow(10.0, terms_[d] - most), std::pow(10.0, steps_[d])});
+            int k = 1;
+            for (; k < rows && j + k < n; ++k) {
+                const double ek = eAt(j + k);
+                const std::vector<LinearForm>& formsK = formsAt(ph, ek);
+                if (&formsK != &forms || leastSolid(formsK, ph, ek) != least)
+                    break;
+                double sum = 0.0;
+                for (Running& r : runningTerms_) {
+                    r.value *= r.factor;
+                    sum += r.value;
+                }
+                out[j + k] = most + std::log10(sum);
+            }
+            j += k;
+        }
+    }
+
     // Every dissolved species' log10 of x·m from a (t = 0) to b (t = 1) as offset + slope·t,
     // with the solid least at a: inside one piece the terms are linear along the segment.
     // Appends the offsets, then the slopes.
@@ -114,9 +168,7 @@ public:
 private:
     double power10(double x) const { return precise_ ? std::pow(10.0, x) : std::exp(codata::ln10 * x); }
 
-    // Every dissolved species' log10 of x·m in equilibrium with the least solid, into terms_;
-    // the largest of them and that solid's form.
-    std::pair<double, const LinearForm*> termsAt(const std::vector<LinearForm>& forms, double ph, double e)
+    const LinearForm* leastSolid(const std::vector<LinearForm>& forms, double ph, double e) const
     {
         double solid = std::numeric_limits<double>::infinity();
         const LinearForm* least = nullptr;
@@ -125,6 +177,15 @@ private:
                 solid = v;
                 least = &forms[s];
             }
+        return least;
+    }
+
+    // Every dissolved species' log10 of x·m in equilibrium with the least solid, into terms_;
+    // the largest of them and that solid's form.
+    std::pair<double, const LinearForm*> termsAt(const std::vector<LinearForm>& forms, double ph, double e)
+    {
+        const LinearForm* least = leastSolid(forms, ph, e);
+        const double solid = least ? least->at(ph, e) : std::numeric_limits<double>::infinity();
         double most = -std::numeric_limits<double>::infinity();
         for (std::size_t d = 0; d < dissolved_.size(); ++d) {
             const Dissolved& m = dissolved_[d];
@@ -145,6 +206,12 @@ private:
     std::vector<std::size_t> solids_;
     std::vector<Dissolved> dissolved_;
     std::vector<double> terms_;
+    // The column's running terms: 10 to the term less the run's largest, and its factor a row.
+    struct Running {
+        double value, factor;
+    };
+    std::vector<Running> runningTerms_;
+    std::vector<double> steps_;
     double rtLn10_ = 0.0;
     const std::vector<LinearForm>* kept_ = nullptr;
     // Terms this far below the largest are left out of the sum.
@@ -529,9 +596,9 @@ std::optional<Solubility> computeSolubility(const PreparedSystem& system, const 
     const Window& w = map.window;
     s.grid.resize(static_cast<std::size_t>(s.n) * static_cast<std::size_t>(s.n));
     for (int i = 0; i < s.n; ++i)
-        for (int j = 0; j < s.n; ++j)
-            s.grid[static_cast<std::size_t>(i) * s.n + j] =
-                f.at(w.phMin + i * w.width() / (s.n - 1), w.eMin + j * w.height() / (s.n - 1));
+        f.column(
+            w.phMin + i * w.width() / (s.n - 1), s.n, [&](int j) { return w.eMin + j * w.height() / (s.n - 1); },
+            s.grid.data() + static_cast<std::size_t>(i) * s.n);
     s.contours = contoursOf(system, w, map.scale, map.logActivities, combined);
     return s;
 }

@@ -605,6 +605,24 @@ TEST(SystemsSolubility, ShippedIronWithSulfurIsContinuousAndItsContoursAreWithin
     EXPECT_GT(samples, 100);
 }
 
+// The grid is filled a column at a time from running products; every value stays within
+// rounding of log S evaluated at its point alone, across the tiles and solids a column meets.
+TEST(SystemsSolubility, ShippedIronWithSulfurGridIsEachPointsOwnValue)
+{
+    PreparedSystem prepared;
+    ASSERT_NO_FATAL_FAILURE(prepareShippedIronWithSulfur(prepared));
+    const Window w;
+    const int n = 61;
+    const auto solubility = computeSolubility(prepared, requestOf(w, {-6.0}, n));
+    ASSERT_TRUE(solubility);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            const double ph = w.phMin + i * w.width() / (n - 1), e = w.eMin + j * w.height() / (n - 1);
+            const double want = *logSolubilityAt(prepared, Scale::She, ph, e);
+            EXPECT_NEAR(solubility->at(i, j), want, 1e-13 * std::max(1.0, std::abs(want))) << ph << ", " << e;
+        }
+}
+
 // The lines are whole: wherever the grid's values step over a level between two neighbouring
 // points, a line of that level passes between them. The contours alone, as the map asks for
 // them, are the same lines.
