@@ -151,8 +151,9 @@ TEST_P(ShippedMetal, RunsWithEachLigandThroughTheCommandLineAndTheWindow)
             expectOnlyNotes(r.err, run);
             const std::vector<std::string> out = lines(r.out);
             ASSERT_EQ(out.size(), 6u) << run << "\n" << r.out;
-            const std::set<std::string> kinds = *corrosion ? std::set<std::string>{"immunity", "passivation", "corrosion"}
-                                                           : std::set<std::string>{"dissolved", "solid"};
+            const std::set<std::string> kinds = *corrosion
+                                                    ? std::set<std::string>{"immunity", "passivation", "corrosion"}
+                                                    : std::set<std::string>{"dissolved", "solid"};
             for (std::size_t k = 1; k < out.size(); ++k) {
                 // label,t_c,ph,e_map_v,domain,kind,margin_mv,boundary; no label holds a comma.
                 std::vector<std::string> f;
