@@ -199,6 +199,41 @@ std::vector<QPointF> candidateCentres(const std::vector<QPolygonF>& pieces, cons
     return centres;
 }
 
+// The centres of candidateCentres, the spread worked out only when a label is tried past its
+// pole: most names fit there, and the spread is a few hundred points tested and sorted.
+class Centres {
+public:
+    Centres(std::vector<QPolygonF> pieces, const QPointF& pole) : pieces_(std::move(pieces)), centres_{pole} {}
+
+    struct End {};
+    struct Iterator {
+        Centres* centres;
+        std::size_t k;
+        const QPointF& operator*() const { return centres->centres_[k]; }
+        Iterator& operator++()
+        {
+            if (++k == 1)
+                centres->spread();
+            return *this;
+        }
+        bool operator!=(End) const { return k < centres->centres_.size(); }
+    };
+    Iterator begin() { return {this, 0}; }
+    End end() const { return {}; }
+
+private:
+    void spread()
+    {
+        if (!spread_)
+            centres_ = candidateCentres(pieces_, centres_.front());
+        spread_ = true;
+    }
+
+    std::vector<QPolygonF> pieces_;
+    std::vector<QPointF> centres_;
+    bool spread_ = false;
+};
+
 double cross(const QPointF& a, const QPointF& b)
 {
     return a.x() * b.y() - a.y() * b.x();
@@ -435,7 +470,7 @@ private:
         const std::vector<FormulaRun> runs = outlineSolidRuns(solid);
         const QPointF centre = polygon.boundingRect().center();
         const PlacedLabel atCentre = labelAt(metrics_, runs, layout_.smallFont, centre, pad());
-        for (const QPointF& at : candidateCentres({polygon}, centre)) {
+        for (const QPointF& at : Centres({polygon}, centre)) {
             PlacedLabel label = moved(atCentre, at - centre);
             if (!insideConvex(polygon, label.box) || overlapsAny(layout_.labels, label.box)
                 || !layout_.plot.contains(label.box))
@@ -544,14 +579,12 @@ private:
                     border.push_back(e.line);
         const std::vector<FormulaRun> runs = formulaRuns(domain.species);
         const QPointF pole = regionPole(region);
-        std::vector<QPointF> spread{pole};
+        Centres spread(pieces, pole);
         for (double rotation : {0.0, -90.0}) {
             // Measured once; the other places are the same label moved.
             const PlacedLabel atPole = labelAt(metrics_, runs, layout_.labelFont, pole, pad(), rotation);
             if (atPole.box.width() > bounds.width() || atPole.box.height() > bounds.height())
                 continue;
-            if (spread.size() == 1)
-                spread = candidateCentres(pieces, pole);
             if (placeNameAt(atPole, spread, pieces, border, index))
                 return true;
         }
@@ -563,23 +596,47 @@ private:
         return placeNameAt(along, band->midline, pieces, border, index);
     }
 
+    bool placeNameAt(const PlacedLabel& first, Centres& centres, const std::vector<QPolygonF>& pieces,
+                     const std::vector<QLineF>& border, int index)
+    {
+        std::optional<PlacedLabel> crossed;
+        for (const QPointF& at : centres)
+            if (tryName(first, at, pieces, border, index, crossed))
+                return true;
+        return placeCrossed(crossed, index);
+    }
+
     // The first of the centres where the label lies inside its region clear of the others,
     // preferring one off the water lines.
     bool placeNameAt(const PlacedLabel& first, const std::vector<QPointF>& centres,
                      const std::vector<QPolygonF>& pieces, const std::vector<QLineF>& border, int index)
     {
         std::optional<PlacedLabel> crossed;
-        for (const QPointF& at : centres) {
-            PlacedLabel label = moved(first, at - first.centre);
-            if (!insideRegion(pieces, border, label.shape) || overlapsAny(layout_.labels, label))
-                continue;
-            if (!crossesAny(layout_.waterLines, label.shape)) {
-                add(std::move(label), PlacedLabel::Kind::Name, index);
+        for (const QPointF& at : centres)
+            if (tryName(first, at, pieces, border, index, crossed))
                 return true;
-            }
-            if (!crossed)
-                crossed = std::move(label);
+        return placeCrossed(crossed, index);
+    }
+
+    // Placed at `at` where it lies inside its region clear of the others and off the water
+    // lines; kept in `crossed`, the first such place across a water line, else.
+    bool tryName(const PlacedLabel& first, const QPointF& at, const std::vector<QPolygonF>& pieces,
+                 const std::vector<QLineF>& border, int index, std::optional<PlacedLabel>& crossed)
+    {
+        PlacedLabel label = moved(first, at - first.centre);
+        if (!insideRegion(pieces, border, label.shape) || overlapsAny(layout_.labels, label))
+            return false;
+        if (!crossesAny(layout_.waterLines, label.shape)) {
+            add(std::move(label), PlacedLabel::Kind::Name, index);
+            return true;
         }
+        if (!crossed)
+            crossed = std::move(label);
+        return false;
+    }
+
+    bool placeCrossed(std::optional<PlacedLabel>& crossed, int index)
+    {
         if (!crossed)
             return false;
         add(std::move(*crossed), PlacedLabel::Kind::Name, index);
@@ -599,7 +656,7 @@ private:
         const QPolygonF polygon = layout_.devicePolygon(domain.polygon);
         const double margin = 0.15 * step;
         bool fits = false;
-        for (const QPointF& at : candidateCentres({polygon}, pole)) {
+        for (const QPointF& at : Centres({polygon}, pole)) {
             PlacedLabel inside = moved(chosen, at - pole);
             if (insideConvex(polygon, inside.box.adjusted(-margin, -margin, margin, margin))
                 && !overlapsAny(layout_.labels, inside.box)) {
@@ -724,7 +781,7 @@ private:
         const QPointF centre = polygon.boundingRect().center();
         const PlacedLabel atCentre = labelAt(metrics_, runs, layout_.smallFont, centre, pad() / 2);
         std::optional<PlacedLabel> onLine;
-        for (const QPointF& at : candidateCentres({polygon}, centre)) {
+        for (const QPointF& at : Centres({polygon}, centre)) {
             PlacedLabel label = moved(atCentre, at - centre);
             if (!insideConvex(polygon, label.box) || overlapsAny(layout_.labels, label.box)
                 || !layout_.plot.contains(label.box))
@@ -935,7 +992,7 @@ void placeRegionNames(const MapScene& scene, MapLayout& layout, FormulaMetrics& 
         bool placed = false;
         for (const QFont* font : {&layout.labelFont, &layout.smallFont}) {
             const PlacedLabel atPole = labelAt(metrics, runs, *font, pole, 2.0 * layout.unit);
-            for (const QPointF& at : candidateCentres({outer}, pole)) {
+            for (const QPointF& at : Centres({outer}, pole)) {
                 PlacedLabel label = moved(atPole, at - pole);
                 if (!inside(label.box))
                     continue;
