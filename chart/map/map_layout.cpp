@@ -3,6 +3,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -124,17 +125,6 @@ bool crossesAny(const std::vector<QLineF>& lines, const QRectF& box)
     return std::any_of(lines.begin(), lines.end(), [&](const QLineF& line) { return crosses(line, box); });
 }
 
-// Boxes decide between two flat labels; a turned one is compared by its own corners, since
-// its bounding box holds much that it does not cover.
-bool overlap(const PlacedLabel& placed, const QPolygonF& shape, const QRectF& box, bool turned)
-{
-    if (!placed.box.intersects(box))
-        return false;
-    if (placed.rotation == 0.0 && !turned)
-        return true;
-    return placed.shape.intersects(shape);
-}
-
 bool overlapsAny(const std::vector<PlacedLabel>& labels, const QRectF& box)
 {
     return std::any_of(labels.begin(), labels.end(), [&](const PlacedLabel& l) {
@@ -142,12 +132,6 @@ bool overlapsAny(const std::vector<PlacedLabel>& labels, const QRectF& box)
             return false;
         return l.rotation == 0.0 || l.shape.intersects(QPolygonF(box));
     });
-}
-
-bool overlapsAny(const std::vector<PlacedLabel>& labels, const PlacedLabel& label)
-{
-    return std::any_of(labels.begin(), labels.end(),
-                       [&](const PlacedLabel& l) { return overlap(l, label.shape, label.box, label.rotation != 0.0); });
 }
 
 // Liang–Barsky: the part of a segment inside the box, or nothing.
@@ -472,8 +456,7 @@ private:
         const PlacedLabel atCentre = labelAt(metrics_, runs, layout_.smallFont, centre, pad());
         for (const QPointF& at : Centres({polygon}, centre)) {
             PlacedLabel label = moved(atCentre, at - centre);
-            if (!insideConvex(polygon, label.box) || overlapsAny(layout_.labels, label.box)
-                || !layout_.plot.contains(label.box))
+            if (!insideConvex(polygon, label.box) || overlapsPlaced(label.box) || !layout_.plot.contains(label.box))
                 continue;
             label.kind = PlacedLabel::Kind::OutlineSolid;
             label.halo = true;
@@ -500,7 +483,7 @@ private:
                 centres.push_back(centre + QPointF(std::cos(k * M_PI / 4), std::sin(k * M_PI / 4)) * step * ring);
         for (const QPointF& at : centres) {
             PlacedLabel label = moved(atCentre, at - centre);
-            if (layout_.plot.contains(label.box) && !overlapsAny(layout_.labels, label.box)) {
+            if (layout_.plot.contains(label.box) && !overlapsPlaced(label.box)) {
                 chosen = std::move(label);
                 break;
             }
@@ -624,7 +607,7 @@ private:
                  const std::vector<QLineF>& border, int index, std::optional<PlacedLabel>& crossed)
     {
         PlacedLabel label = moved(first, at - first.centre);
-        if (!insideRegion(pieces, border, label.shape) || overlapsAny(layout_.labels, label))
+        if (!insideRegion(pieces, border, label.shape) || overlapsPlaced(label))
             return false;
         if (!crossesAny(layout_.waterLines, label.shape)) {
             add(std::move(label), PlacedLabel::Kind::Name, index);
@@ -659,7 +642,7 @@ private:
         for (const QPointF& at : Centres({polygon}, pole)) {
             PlacedLabel inside = moved(chosen, at - pole);
             if (insideConvex(polygon, inside.box.adjusted(-margin, -margin, margin, margin))
-                && !overlapsAny(layout_.labels, inside.box)) {
+                && !overlapsPlaced(inside.box)) {
                 chosen = std::move(inside);
                 fits = true;
                 break;
@@ -668,7 +651,7 @@ private:
         // Beside its own sliver, a number keeps off the other numbered ones too.
         const auto blocked = [&](const QRectF& box) {
             const QPolygonF shape(box);
-            return overlapsAny(layout_.labels, box)
+            return overlapsPlaced(box)
                    || (!fits
                        && std::any_of(numberedSlivers_.begin(), numberedSlivers_.end(),
                                       [&](const QPolygonF& sliver) { return sliver.intersects(shape); }));
@@ -725,7 +708,7 @@ public:
                                          static_cast<int>(contour.line.size()) - 2);
                 const QPointF at = (contour.line[k] + contour.line[k + 1]) / 2;
                 PlacedLabel label = labelAt(metrics_, runs, layout_.smallFont, at, pad() / 2);
-                if (!layout_.plot.contains(label.box) || overlapsAny(layout_.labels, label.box))
+                if (!layout_.plot.contains(label.box) || overlapsPlaced(label.box))
                     continue;
                 label.kind = PlacedLabel::Kind::ContourMark;
                 label.halo = true;
@@ -758,7 +741,7 @@ public:
             for (const QPointF& offset : {QPointF(w, 0), QPointF(-w, 0), QPointF(0, -h), QPointF(0, h), QPointF(w, -h),
                                           QPointF(-w, -h), QPointF(w, h), QPointF(-w, h)}) {
                 PlacedLabel label = moved(centred, offset);
-                if (!layout_.plot.contains(label.box) || overlapsAny(layout_.labels, label.box)
+                if (!layout_.plot.contains(label.box) || overlapsPlaced(label.box)
                     || std::any_of(marks.begin(), marks.end(),
                                    [&](const QRectF& m) { return m.intersects(label.box); }))
                     continue;
@@ -783,8 +766,7 @@ private:
         std::optional<PlacedLabel> onLine;
         for (const QPointF& at : Centres({polygon}, centre)) {
             PlacedLabel label = moved(atCentre, at - centre);
-            if (!insideConvex(polygon, label.box) || overlapsAny(layout_.labels, label.box)
-                || !layout_.plot.contains(label.box))
+            if (!insideConvex(polygon, label.box) || overlapsPlaced(label.box) || !layout_.plot.contains(label.box))
                 continue;
             if (crossesAny(layout_.waterLines, label.box) || crossesAny(filledLines_, label.box)) {
                 if (!onLine)
@@ -842,8 +824,7 @@ private:
             if (line.length() < label.box.width() && line.length() < label.box.height())
                 return false;
             const QRectF clear = label.box.adjusted(-clearance, -clearance, clearance, clearance);
-            if (!layout_.plot.contains(label.box) || overlapsAny(layout_.labels, clear)
-                || crossesAny(fixedLines_, label.box))
+            if (!layout_.plot.contains(label.box) || overlapsPlaced(clear) || crossesAny(fixedLines_, label.box))
                 continue;
             label.kind = PlacedLabel::Kind::LevelMark;
             label.domain = levelIndex;
@@ -854,6 +835,99 @@ private:
             return true;
         }
         return false;
+    }
+
+    // As overlapsAny over the labels placed so far, over a copy of their boxes kept beside
+    // them: the labels are large, and the layout asks this hundreds of thousands of times.
+    bool overlapsPlaced(const QRectF& box)
+    {
+        const std::vector<PlacedLabel>& labels = layout_.labels;
+        return anyNear(box, [&](std::size_t k) {
+            return meet(boxes_[k].box, box) && (!boxes_[k].turned || labels[k].shape.intersects(QPolygonF(box)));
+        });
+    }
+
+    // Boxes decide between two flat labels; a turned one is compared by its own corners, since
+    // its bounding box holds much that it does not cover.
+    bool overlapsPlaced(const PlacedLabel& label)
+    {
+        const std::vector<PlacedLabel>& labels = layout_.labels;
+        const bool turned = label.rotation != 0.0;
+        return anyNear(label.box, [&](std::size_t k) {
+            return meet(boxes_[k].box, label.box)
+                   && ((!boxes_[k].turned && !turned) || labels[k].shape.intersects(label.shape));
+        });
+    }
+
+    // Whether `hit` holds for a placed label in a cell of the grid that `box` covers: every
+    // label whose box meets `box` shares a cell with it.
+    template <class Hit> bool anyNear(const QRectF& box, Hit hit)
+    {
+        syncBoxes();
+        ++visit_;
+        const auto [x0, x1, y0, y1] = cellsOf(box);
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                for (std::size_t k : cells_[static_cast<std::size_t>(y * kGrid + x)]) {
+                    if (visited_[k] == visit_)
+                        continue;
+                    visited_[k] = visit_;
+                    if (hit(k))
+                        return true;
+                }
+        return false;
+    }
+
+    // The cells a box covers, those beyond the target counted in the grid's edge cells: clamped
+    // alike, two boxes that meet still share one.
+    std::array<int, 4> cellsOf(const QRectF& box) const
+    {
+        const QRectF r = box.normalized();
+        const QRectF& t = layout_.target;
+        const auto cell = [](double at, double from, double size) {
+            const double k = std::floor((at - from) / size * kGrid);
+            return static_cast<int>(std::clamp(std::isfinite(k) ? k : 0.0, 0.0, double{kGrid - 1}));
+        };
+        // A box that is not finite everywhere is looked at by every query.
+        if (!std::isfinite(r.left()) || !std::isfinite(r.right()) || !std::isfinite(r.top())
+            || !std::isfinite(r.bottom()) || !(t.width() > 0.0) || !(t.height() > 0.0))
+            return {0, kGrid - 1, 0, kGrid - 1};
+        return {cell(r.left(), t.left(), t.width()), cell(r.right(), t.left(), t.width()),
+                cell(r.top(), t.top(), t.height()), cell(r.bottom(), t.top(), t.height())};
+    }
+
+    // QRectF::intersects, inline.
+    static bool meet(const QRectF& a, const QRectF& b)
+    {
+        double l1 = a.x(), r1 = a.x(), l2 = b.x(), r2 = b.x();
+        (a.width() < 0 ? l1 : r1) += a.width();
+        (b.width() < 0 ? l2 : r2) += b.width();
+        if (l1 == r1 || l2 == r2 || l1 >= r2 || l2 >= r1)
+            return false;
+        double t1 = a.y(), b1 = a.y(), t2 = b.y(), b2 = b.y();
+        (a.height() < 0 ? t1 : b1) += a.height();
+        (b.height() < 0 ? t2 : b2) += b.height();
+        return !(t1 == b1 || t2 == b2 || t1 >= b2 || t2 >= b1);
+    }
+
+    // Labels are only added while a placer works, and the list starts afresh with each one.
+    void syncBoxes()
+    {
+        const std::vector<PlacedLabel>& labels = layout_.labels;
+        if (boxes_.size() > labels.size()) {
+            boxes_.clear();
+            visited_.clear();
+            for (auto& cell : cells_)
+                cell.clear();
+        }
+        for (std::size_t k = boxes_.size(); k < labels.size(); ++k) {
+            boxes_.push_back({labels[k].box, labels[k].rotation != 0.0});
+            visited_.push_back(0);
+            const auto [x0, x1, y0, y1] = cellsOf(labels[k].box);
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    cells_[static_cast<std::size_t>(y * kGrid + x)].push_back(k);
+        }
     }
 
     void add(PlacedLabel label, PlacedLabel::Kind kind, int index)
@@ -882,6 +956,16 @@ private:
     std::vector<QLineF> filledLines_;
     std::vector<std::vector<int>> regions_;
     std::vector<QPolygonF> numberedSlivers_;
+    struct PlacedBox {
+        QRectF box;
+        bool turned = false;
+    };
+    std::vector<PlacedBox> boxes_; // of layout_.labels, in step with them
+    // The labels by the cells of a kGrid by kGrid grid over the target that their boxes cover.
+    static constexpr int kGrid = 16;
+    std::array<std::vector<std::size_t>, kGrid * kGrid> cells_;
+    std::vector<unsigned> visited_; // by label: the query that last looked at it
+    unsigned visit_ = 0;
 };
 
 // "a" and "b" above the right end of their lines, placed first so that names keep off them,
