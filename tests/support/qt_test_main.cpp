@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_settings.h"
+
 // The Qt tests draw offscreen, so that they run the same with and without a display; test
 // discovery runs the binary without the test's environment.
 int main(int argc, char** argv)
@@ -15,8 +17,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // Settings of this run alone, never the user's: a view the user chose in the program would
     // change what the tests see, and suites running side by side would share one file.
-    QStandardPaths::setTestModeEnabled(true);
-    QCoreApplication::setOrganizationName(QStringLiteral("velmora-test-%1").arg(QCoreApplication::applicationPid()));
+    const QString settingsFile = useOwnTestSettings(QStringLiteral("velmora-test"));
 
     // A modal window the test did not expect would wait forever: close it and fail.
     QTimer watchdog;
@@ -27,5 +28,7 @@ int main(int argc, char** argv)
         }
     });
     watchdog.start(500);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    removeOwnTestSettings(settingsFile);
+    return result;
 }

@@ -33,6 +33,7 @@
 #include "chart/window/chart_window.h"
 #include "chart/window/map_view.h"
 #include "tests/support/recording_prompts.h"
+#include "tests/support/test_settings.h"
 #include "app/session/element_loader.h"
 #include "workspace/catalogue_reader.h"
 #include "workspace/data_files.h"
@@ -61,18 +62,8 @@ public:
 class MapWindowTest : public ::testing::Test {
 protected:
     // Settings of this process alone: ctest runs the cases side by side.
-    static void SetUpTestSuite()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(
-            QStringLiteral("velmora-map-test-%1").arg(QCoreApplication::applicationPid()));
-    }
-    static void TearDownTestSuite()
-    {
-        const QFileInfo file(QSettings().fileName());
-        QFile::remove(file.filePath());
-        QDir().rmdir(file.path());
-    }
+    static void SetUpTestSuite() { useOwnTestSettings(QStringLiteral("velmora-map-test")); }
+    static void TearDownTestSuite() { removeOwnTestSettings(QSettings().fileName()); }
 
     void SetUp() override
     {

@@ -33,6 +33,7 @@
 #include "chart/window/map_view.h"
 #include "chart/window/system_panel.h"
 #include "tests/support/recording_prompts.h"
+#include "tests/support/test_settings.h"
 
 using namespace velmora;
 
@@ -50,18 +51,8 @@ public:
 
 class SystemPanelTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setOrganizationName(
-            QStringLiteral("velmora-system-panel-test-%1").arg(QCoreApplication::applicationPid()));
-    }
-    static void TearDownTestSuite()
-    {
-        const QFileInfo file(QSettings().fileName());
-        QFile::remove(file.filePath());
-        QDir().rmdir(file.path());
-    }
+    static void SetUpTestSuite() { useOwnTestSettings(QStringLiteral("velmora-system-panel-test")); }
+    static void TearDownTestSuite() { removeOwnTestSettings(QSettings().fileName()); }
 
     void SetUp() override
     {
