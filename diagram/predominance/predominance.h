@@ -260,6 +260,10 @@ public:
     // forms must outlive the envelope; spans as for fillPredominanceGrid (empty: all forms).
     ColumnEnvelope(const std::vector<LinearForm>& forms, const std::vector<RegionSpan>& spans, const Window& window,
                    int n);
+    ColumnEnvelope() = default;
+    // As constructed anew for these forms, keeping the memory (and, for the same window and
+    // n, the rows' potentials).
+    void reset(const std::vector<LinearForm>& forms, const std::vector<RegionSpan>& spans, const Window& window, int n);
     // Rows from..to-1 of column i, written to column[from..to-1].
     void fillRows(int i, int from, int to, int* column);
 
@@ -275,7 +279,7 @@ private:
     void envelopeOf(int i);
     void reachingAt(int i);
 
-    const std::vector<LinearForm>& forms_;
+    const std::vector<LinearForm>* forms_ = nullptr;
     Window window_;
     int n_ = 0;
     int column_ = -1;
@@ -284,7 +288,7 @@ private:
     std::vector<std::pair<int, int>> columns_;
     // The columns over which reaching_ holds (first > last: none yet).
     int reachingFirst_ = 0, reachingLast_ = -1;
-    std::vector<double> potentials_, intercept_;
+    std::vector<double> potentials_, columnPh_, intercept_;
     std::vector<int> reaching_, hull_;
     // Per form of reaching_: its slope in E, and the differences to the slopes of the next
     // and the one after; whether no two neighbours have the same slope.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <span>
 
@@ -844,35 +845,57 @@ template <typename PhOf> std::pair<int, int> columnsWithin(double low, double hi
 
 ColumnEnvelope::ColumnEnvelope(const std::vector<LinearForm>& forms, const std::vector<RegionSpan>& spans,
                                const Window& window, int n)
-    : forms_(forms), window_(window), n_(n)
 {
+    reset(forms, spans, window, n);
+}
+
+void ColumnEnvelope::reset(const std::vector<LinearForm>& forms, const std::vector<RegionSpan>& spans,
+                           const Window& window, int n)
+{
+    forms_ = &forms;
+    column_ = -1;
+    reachingFirst_ = 0;
+    reachingLast_ = -1;
     // Along E every form is a line; the least one has ever smaller slopes as E grows. Only
     // the forms whose region reaches a column can be least on it: the envelope of each column
     // is built from those alone (from all forms when no spans are given), in the order of
     // falling slope, and the rows are decided from it as they would be from the envelope of
     // all forms.
-    bySlope_ = spans;
+    bySlope_.assign(spans.begin(), spans.end());
     if (bySlope_.empty())
         for (std::size_t s = 0; s < forms.size(); ++s)
             bySlope_.push_back({static_cast<int>(s), -HUGE_VAL, HUGE_VAL});
-    std::stable_sort(bySlope_.begin(), bySlope_.end(), [&](const RegionSpan& a, const RegionSpan& b) {
+    const auto steeper = [&](const RegionSpan& a, const RegionSpan& b) {
         const double ea = forms[static_cast<std::size_t>(a.participant)].e;
         const double eb = forms[static_cast<std::size_t>(b.participant)].e;
         return ea > eb || (ea == eb && a.participant < b.participant);
-    });
+    };
+    // The few regions of a level are sorted in place, as stable as the sort of many.
+    if (bySlope_.size() <= 32)
+        for (std::size_t k = 1; k < bySlope_.size(); ++k)
+            for (std::size_t m = k; m > 0 && steeper(bySlope_[m], bySlope_[m - 1]); --m)
+                std::swap(bySlope_[m], bySlope_[m - 1]);
+    else
+        std::stable_sort(bySlope_.begin(), bySlope_.end(), steeper);
+    // The rows' potentials and the columns' pH depend on the window alone: kept while it stays.
+    if (n != n_ || std::memcmp(&window, &window_, sizeof window) != 0) {
+        window_ = window;
+        n_ = n;
+        potentials_.resize(static_cast<std::size_t>(n));
+        for (int j = 0; j < n; ++j)
+            potentials_[static_cast<std::size_t>(j)] = window.eMin + j * window.height() / (n - 1);
+        columnPh_.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i)
+            columnPh_[static_cast<std::size_t>(i)] = window.phMin + i * window.width() / (n - 1);
+    }
     // Which columns a region reaches is decided once per region, by the same test on the
     // same column pH as a column by column test would make.
     const double margin = 1e-9 * window.width();
-    const auto phOf = [&](int i) { return window.phMin + i * window.width() / (n - 1); };
+    const auto phOf = [&](int i) { return columnPh_[static_cast<std::size_t>(i)]; };
     columns_.clear();
     for (const RegionSpan& span : bySlope_)
         columns_.push_back(columnsWithin(span.phMin - margin, span.phMax + margin, n, phOf));
-    potentials_.resize(static_cast<std::size_t>(n));
-    for (int j = 0; j < n; ++j)
-        potentials_[static_cast<std::size_t>(j)] = window.eMin + j * window.height() / (n - 1);
     intercept_.resize(forms.size());
-    reaching_.reserve(bySlope_.size());
-    hull_.reserve(bySlope_.size());
 }
 
 void ColumnEnvelope::envelopeOf(int i)
@@ -881,11 +904,11 @@ void ColumnEnvelope::envelopeOf(int i)
         return;
     if (i < reachingFirst_ || i > reachingLast_)
         reachingAt(i);
-    const double ph = window_.phMin + i * window_.width() / (n_ - 1);
+    const double ph = columnPh_[static_cast<std::size_t>(i)];
     const std::size_t m = reaching_.size();
     hullIntercept_.resize(m);
     for (std::size_t k = 0; k < m; ++k) {
-        const LinearForm& f = forms_[static_cast<std::size_t>(reaching_[k])];
+        const LinearForm& f = (*forms_)[static_cast<std::size_t>(reaching_[k])];
         hullIntercept_[k] = f.c + f.ph * ph;
     }
     // Mostly every form that reaches the column is least somewhere on it: then the envelope
@@ -904,14 +927,14 @@ void ColumnEnvelope::envelopeOf(int i)
     } else {
         for (std::size_t k = 0; k < m; ++k)
             intercept_[static_cast<std::size_t>(reaching_[k])] = hullIntercept_[k];
-        lowerEnvelope(forms_, reaching_, intercept_, hull_);
+        lowerEnvelope(*forms_, reaching_, intercept_, hull_);
         // The lines of the envelope side by side, for the rows' comparisons.
         hullIntercept_.resize(hull_.size());
         hullSlope_.resize(hull_.size());
         for (std::size_t k = 0; k < hull_.size(); ++k) {
             const auto s = static_cast<std::size_t>(hull_[k]);
             hullIntercept_[k] = intercept_[s];
-            hullSlope_[k] = forms_[s].e;
+            hullSlope_[k] = (*forms_)[s].e;
         }
         hullIsReaching_ = false;
     }
@@ -941,14 +964,14 @@ void ColumnEnvelope::reachingAt(int i)
     }
     if (reaching_.empty()) {
         // No region reaches the column (the spans are not of these forms): all forms take part.
-        for (std::size_t s = 0; s < forms_.size(); ++s)
+        for (std::size_t s = 0; s < forms_->size(); ++s)
             reaching_.push_back(static_cast<int>(s));
         std::stable_sort(reaching_.begin(), reaching_.end(), [&](int a, int b) {
-            return forms_[static_cast<std::size_t>(a)].e > forms_[static_cast<std::size_t>(b)].e;
+            return (*forms_)[static_cast<std::size_t>(a)].e > (*forms_)[static_cast<std::size_t>(b)].e;
         });
     }
     const std::size_t m = reaching_.size();
-    const auto slope = [&](std::size_t k) { return forms_[static_cast<std::size_t>(reaching_[k])].e; };
+    const auto slope = [&](std::size_t k) { return (*forms_)[static_cast<std::size_t>(reaching_[k])].e; };
     reachingSlope_.resize(m);
     slopeToNext_.resize(m);
     slopeToSecond_.resize(m);
@@ -967,7 +990,7 @@ void ColumnEnvelope::reachingAt(int i)
 
 void ColumnEnvelope::runs(int i, int from, int to, std::vector<Run>& out)
 {
-    if (forms_.empty()) {
+    if (forms_->empty()) {
         out.assign(1, Run{from, 0});
         return;
     }
@@ -1023,8 +1046,11 @@ void fillPredominanceGrid(const std::vector<LinearForm>& forms, const std::vecto
 {
     grid.n = n;
     grid.cells.resize(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
-    ColumnEnvelope envelope(forms, spans, window, n);
-    std::vector<Run> before, now;
+    // Kept from fill to fill, so that the levels of a diagram reuse the memory and the
+    // window's potentials.
+    thread_local ColumnEnvelope envelope;
+    thread_local std::vector<Run> before, now;
+    envelope.reset(forms, spans, window, n);
     for (int i = 0; i < n; ++i) {
         int* column = grid.cells.data() + static_cast<std::size_t>(i) * n;
         envelope.runs(i, 0, n, now);
