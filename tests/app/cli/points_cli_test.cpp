@@ -1,7 +1,6 @@
 // velmora points, run as a user runs it.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,15 +23,6 @@ CommandOutcome points(const std::string& element, const std::string& rows, const
                       "points " + element + " '" + path.string() + "' " + options + " --data '" + data + "'");
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 TEST(PointsCommand, SmallMetalPointsLieWhereTheNernstEquationPutsThem)
 {
     // M(2+) + 2e = M with G(M2+) = -50 kJ/mol: E = -50000/2F + (ln10·RT/2F)·log a =
@@ -48,7 +38,7 @@ TEST(PointsCommand, SmallMetalPointsLieWhereTheNernstEquationPutsThem)
                              "far,25,3,2.5,SHE\n";
     const CommandOutcome r = points("Metal", rows, "", fixtures);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> out = lines(r.out);
+    const std::vector<std::string> out = outputLines(r.out);
     ASSERT_EQ(out.size(), 9u) << r.out;
     EXPECT_EQ(out[0], "label,t_c,ph,e_map_v,domain,kind,margin_mv,boundary");
     EXPECT_EQ(out[1], "she,25,3,-0.4000,M(2+),dissolved,-36.6,2e + M(2+) = M");
@@ -65,7 +55,7 @@ TEST(PointsCommand, SmallMetalPointsLieWhereTheNernstEquationPutsThem)
     const CommandOutcome unit = points("Metal", rows, "--log-activity 0 --scale rhe", fixtures);
     ASSERT_EQ(unit.status, 0) << unit.err;
     // On rhe at pH 3 both the point and the boundary move up by 3 × 0.0591593 V.
-    EXPECT_EQ(lines(unit.out)[1], "she,25,3,-0.2225,M,solid,140.9,2e + M(2+) = M");
+    EXPECT_EQ(outputLines(unit.out)[1], "she,25,3,-0.2225,M,solid,140.9,2e + M(2+) = M");
 }
 
 // At pH 3 the metal corrodes above E = -0.259106 V + (ln10·RT/2F)·C, the Nernst potential of
@@ -84,7 +74,7 @@ TEST(PointsCommand, CorrosionPutsTheKindOnEitherSideOfTheCriterionsNernstPotenti
     for (const auto& c : cases) {
         const CommandOutcome r = points("Metal", rows, c.option, fixtures);
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::vector<std::string> out = lines(r.out);
+        const std::vector<std::string> out = outputLines(r.out);
         ASSERT_EQ(out.size(), 4u) << r.out;
         for (std::size_t k = 0; k < 3; ++k)
             EXPECT_NE(out[k + 1].find("," + c.kinds[k] + ","), std::string::npos) << c.option << ": " << out[k + 1];
@@ -102,7 +92,7 @@ TEST(PointsCommand, AMalformedRowPrintsNothingAndNamesFileAndLine)
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err.rfind("velmora: " + file + ":3: the electrode \"Ag/AgCl\"", 0), 0u) << r.err;
-    EXPECT_EQ(lines(r.err).size(), 1u) << r.err;
+    EXPECT_EQ(outputLines(r.err).size(), 1u) << r.err;
     const CommandOutcome missing =
         runCommand(VELMORA_BINARY, "points Metal /nonexistent/log.csv --data '" + fixtures + "'");
     EXPECT_EQ(missing.status, 1);
@@ -117,7 +107,7 @@ TEST(PointsCommand, ShippedIronAtTwoTemperaturesAndWithSulfur)
                              "passive hot,80,10,0.3,SHE\n";
     const CommandOutcome r = points("Iron", rows, "--condition wet", shipped);
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> out = lines(r.out);
+    const std::vector<std::string> out = outputLines(r.out);
     ASSERT_EQ(out.size(), 5u) << r.out;
     EXPECT_EQ(out[1].rfind("corroding,25,5,-0.3000,Fe(2+),dissolved,-", 0), 0u) << out[1];
     // The boundary column names the reaction across, as the map's hover writes it.
@@ -131,9 +121,10 @@ TEST(PointsCommand, ShippedIronAtTwoTemperaturesAndWithSulfur)
     // With sulfur the reduced iron of the log is a sulfide, not the metal.
     const CommandOutcome s = points("Iron", "mid,25,7,-0.5,SHE\n", "--condition wet --ligand S:-3", shipped);
     ASSERT_EQ(s.status, 0) << s.err;
-    EXPECT_EQ(lines(s.out)[1].rfind("mid,25,7,-0.5000,FeS", 0), 0u) << s.out;
+    EXPECT_EQ(outputLines(s.out)[1].rfind("mid,25,7,-0.5000,FeS", 0), 0u) << s.out;
     // Written with the sulfur basis species in force there, balanced in S, H and charge by hand.
-    EXPECT_EQ(lines(s.out)[1].substr(lines(s.out)[1].rfind(',') + 1), "2e + FeS2 + H(+) = FeS + HS(-)") << s.out;
+    EXPECT_EQ(outputLines(s.out)[1].substr(outputLines(s.out)[1].rfind(',') + 1), "2e + FeS2 + H(+) = FeS + HS(-)")
+        << s.out;
     EXPECT_EQ(s.err, "");
     // Chromium has no file with sulfur: the points are read all the same, and that is said.
     const CommandOutcome cr = points("Chromium", "mid,25,7,-0.5,SHE\n", "--condition dry --ligand S:-3", shipped);
@@ -143,8 +134,8 @@ TEST(PointsCommand, ShippedIronAtTwoTemperaturesAndWithSulfur)
     // --temperature reads every point on one map.
     const CommandOutcome one = points("Iron", rows, "--condition wet --temperature 25", shipped);
     ASSERT_EQ(one.status, 0) << one.err;
-    EXPECT_EQ(lines(one.out)[3].substr(lines(one.out)[3].find(",0.3")),
-              lines(one.out)[4].substr(lines(one.out)[4].find(",0.3")));
+    EXPECT_EQ(outputLines(one.out)[3].substr(outputLines(one.out)[3].find(",0.3")),
+              outputLines(one.out)[4].substr(outputLines(one.out)[4].find(",0.3")));
 }
 
 } // namespace
@@ -205,7 +196,7 @@ TEST(PointsCommand, UnderCorrosionTheMarginIsToTheCorrosionMapsNearestBorder)
         const CommandOutcome r =
             points("Iron", rows, std::string("--condition dry --corrosion --scale ") + scale, shipped);
         ASSERT_EQ(r.status, 0) << r.err;
-        const std::vector<std::string> out = lines(r.out);
+        const std::vector<std::string> out = outputLines(r.out);
         ASSERT_EQ(out.size(), std::size(cases) + 2) << r.out;
         EXPECT_EQ(out[0], "label,t_c,ph,e_map_v,domain,kind,margin_mv,boundary");
         for (std::size_t k = 0; k < std::size(cases); ++k) {
@@ -221,5 +212,5 @@ TEST(PointsCommand, UnderCorrosionTheMarginIsToTheCorrosionMapsNearestBorder)
     // Without --corrosion the same point is read on the predominance map: Fe3O4 borders Fe there.
     const CommandOutcome plain = points("Iron", "e,25,10,-0.7,SHE\n", "--condition dry", shipped);
     ASSERT_EQ(plain.status, 0) << plain.err;
-    EXPECT_EQ(lines(plain.out)[1], "e,25,10,-0.7000,Fe,solid,22.6,8e + Fe3O4 + 8H(+) = 3Fe + 4H2O");
+    EXPECT_EQ(outputLines(plain.out)[1], "e,25,10,-0.7000,Fe,solid,22.6,8e + Fe3O4 + 8H(+) = 3Fe + 4H2O");
 }

@@ -89,19 +89,10 @@ int pdfPages(const std::string& bytes)
     return static_cast<int>(std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), {}));
 }
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
-
 // Only notes on stderr: a ligand without a pair file for this metal is said, nothing else.
 void expectOnlyNotes(const std::string& err, const std::string& what)
 {
-    for (const std::string& line : lines(err))
+    for (const std::string& line : outputLines(err))
         EXPECT_EQ(line.rfind("velmora: note: ", 0), 0u) << what << ": " << line;
 }
 
@@ -149,7 +140,7 @@ TEST_P(ShippedMetal, RunsWithEachLigandThroughTheCommandLineAndTheWindow)
             const CommandOutcome r = runCommand(VELMORA_BINARY, run);
             ASSERT_EQ(r.status, 0) << run << "\n" << r.err;
             expectOnlyNotes(r.err, run);
-            const std::vector<std::string> out = lines(r.out);
+            const std::vector<std::string> out = outputLines(r.out);
             ASSERT_EQ(out.size(), 6u) << run << "\n" << r.out;
             const std::set<std::string> kinds = *corrosion
                                                     ? std::set<std::string>{"immunity", "passivation", "corrosion"}
