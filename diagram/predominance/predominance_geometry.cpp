@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <functional>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <numeric>
 #include <span>
 
@@ -757,6 +757,14 @@ namespace {
 
 using Run = ColumnEnvelope::Run;
 
+// Bit for bit, so that the kept rows and columns are exactly those this window gives.
+bool sameWindow(const Window& a, const Window& b)
+{
+    const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+    return bits(a.phMin) == bits(b.phMin) && bits(a.phMax) == bits(b.phMax) && bits(a.eMin) == bits(b.eMin)
+           && bits(a.eMax) == bits(b.eMax);
+}
+
 // Rows from..to-1 of one column from its envelope, the lines c + e·E of hull in order of
 // growing E. Walking up the column, line k gives way to line k + 1 at the first row where the
 // next is less (a tie to the earlier species); the rows before the row of their crossing are
@@ -878,7 +886,7 @@ void ColumnEnvelope::reset(const std::vector<LinearForm>& forms, const std::vect
     else
         std::stable_sort(bySlope_.begin(), bySlope_.end(), steeper);
     // The rows' potentials and the columns' pH depend on the window alone: kept while it stays.
-    if (n != n_ || std::memcmp(&window, &window_, sizeof window) != 0) {
+    if (n != n_ || !sameWindow(window, window_)) {
         window_ = window;
         n_ = n;
         potentials_.resize(static_cast<std::size_t>(n));
