@@ -28,6 +28,21 @@ Piece pieceOf(const std::vector<Point>& polygon, const Window& window)
     return piece;
 }
 
+// Whether (u, v) lies inside a convex piece: as squaredDistanceTo tells it, without the distances.
+bool contains(const Piece& piece, double u, double v)
+{
+    const std::size_t m = piece.corners.size();
+    if (m < 3 || u < piece.uMin || u > piece.uMax || v < piece.vMin || v > piece.vMax)
+        return false;
+    for (std::size_t k = 0, previous = m - 1; k < m; previous = k++) {
+        const auto [u0, v0] = piece.corners[previous];
+        const auto [u1, v1] = piece.corners[k];
+        if ((u1 - u0) * (v - v0) - (v1 - v0) * (u - u0) < 0.0)
+            return false;
+    }
+    return true;
+}
+
 // Squared distance from (u, v) to a convex piece, 0 inside it; `atMost` when the piece's box is
 // no nearer than that.
 double squaredDistanceTo(const Piece& piece, double u, double v, double atMost)
@@ -39,9 +54,11 @@ double squaredDistanceTo(const Piece& piece, double u, double v, double atMost)
     const std::size_t m = piece.corners.size();
     bool inside = m >= 3;
     double least = atMost;
-    for (std::size_t k = 0; k < m; ++k) {
-        const auto [u0, v0] = piece.corners[k];
-        const auto [u1, v1] = piece.corners[(k + 1) % m];
+    // From the closing edge on, each edge starting where the last ended (the least of the
+    // edges' distances does not depend on their order).
+    for (std::size_t k = 0, previous = m - 1; k < m; previous = k++) {
+        const auto [u0, v0] = piece.corners[previous];
+        const auto [u1, v1] = piece.corners[k];
         const double eu = u1 - u0, ev = v1 - v0;
         if (eu * (v - v0) - ev * (u - u0) < 0.0)
             inside = false;
@@ -93,17 +110,28 @@ Point regionPole(const std::vector<Domain>& domains, const std::vector<int>& mem
         }
     // Inside: the distance to the window's frame and to every other domain, which together
     // with the region tile the window; outside: less the distance to the region.
+    std::size_t nearest = others.size();
     const auto distance = [&](double u, double v) {
-        double toRegion = HUGE_VAL;
-        for (const Piece& p : own)
-            if (toRegion = squaredDistanceTo(p, u, v, toRegion); toRegion == 0.0)
-                break;
-        if (toRegion > 0.0)
-            return -std::sqrt(toRegion);
+        // Most points looked at lie inside: found so before any distance to a piece is taken.
+        if (std::none_of(own.begin(), own.end(), [&](const Piece& p) { return contains(p, u, v); })) {
+            double toRegion = HUGE_VAL;
+            for (const Piece& p : own)
+                if (toRegion = squaredDistanceTo(p, u, v, toRegion); toRegion == 0.0)
+                    break;
+            if (toRegion > 0.0)
+                return -std::sqrt(toRegion);
+        }
         const double frame = std::min(std::min(u, 1.0 - u), std::min(v, 1.0 - v));
         double least = frame * frame;
-        for (const Piece& p : others)
-            least = squaredDistanceTo(p, u, v, least);
+        // The domain nearest the last point first: neighbouring cells come one after another,
+        // and the nearer the first, the more of the rest its box test passes over.
+        if (nearest < others.size())
+            least = squaredDistanceTo(others[nearest], u, v, least);
+        for (std::size_t k = 0; k < others.size(); ++k)
+            if (const double d = squaredDistanceTo(others[k], u, v, least); d < least) {
+                least = d;
+                nearest = k;
+            }
         return std::sqrt(least);
     };
     const auto cellAt = [&](double u, double v, double half) { return Cell{u, v, half, distance(u, v)}; };
